@@ -1,0 +1,37 @@
+// File-system queries and operations the converter needs beyond streams.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace crt {
+
+struct FILE;
+
+// Identifies a file independent of the name it was reached by (device and inode, or volume
+// serial and file index on Windows). Two names of one file give equal identities.
+struct FileId {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    friend bool operator==(const FileId&, const FileId&) = default;
+};
+
+struct PathInfo {
+    FileId id;
+    bool isDirectory = false;
+};
+
+std::optional<FileId> fileIdentity(const FILE* stream);
+// Follows symbolic links; nullopt when nothing of that name exists (errno set).
+std::optional<PathInfo> pathInfo(const char* path);
+// Whether this process may open an existing file of that name for writing.
+bool isWritable(const char* path);
+// Renames from over to, replacing a file of that name; 0 on success, else errno is set.
+int renameReplacing(const char* from, const char* to);
+int removeFile(const char* path);
+// A length of an open file by its descriptor; -1 with errno on failure.
+std::int64_t fileLength(int fd);
+// The text for an errno value.
+const char* errorText(int code);
+
+} // namespace crt

@@ -1,0 +1,71 @@
+// Buffered binary file streams with the C runtime's calling shape.
+//
+// fgetc and a one-byte fwrite are inline buffer operations: a call per byte costs a compare and
+// a load or store, and the kernel is entered once per 64 KiB. Errors are sticky per stream and
+// keep the errno of the first failure, so a caller can check once at the end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace crt {
+
+struct FILE {
+    unsigned char* rpos = nullptr; // next byte to read
+    unsigned char* rend = nullptr; // end of the bytes read into the buffer
+    unsigned char* wpos = nullptr; // next free byte of the write buffer
+    unsigned char* wend = nullptr; // end of the write buffer; equals wpos on a read stream
+    unsigned char* buf = nullptr;
+    std::int64_t bufPos = 0; // file offset of buf[0]
+    int fd = -1;
+    bool writing = false;
+    bool eof = false;
+    int errorCode = 0; // errno of the first failure, 0 while none
+};
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+// Modes: "rb" (an existing regular file; a folder fails with EISDIR), "wb" (create or empty),
+// "wbx" (create, failing with EEXIST when the name is taken). Null with errno set on failure.
+FILE* fopen(const char* path, const char* mode);
+// Flushes and closes; 0, or EOF with errno set when anything written through the stream failed.
+int fclose(FILE* stream);
+int fflush(FILE* stream);
+int fseek(FILE* stream, std::int64_t offset, int whence);
+// The position counted from the start of the file.
+inline std::int64_t ftell(const FILE* stream)
+{
+    const unsigned char* at = stream->writing ? stream->wpos : stream->rpos;
+    return stream->bufPos + (at - stream->buf);
+}
+inline int ferror(const FILE* stream) { return stream->errorCode != 0; }
+inline int feof(const FILE* stream) { return stream->eof; }
+inline int fileno(const FILE* stream) { return stream->fd; }
+inline int errorCode(const FILE* stream) { return stream->errorCode; }
+
+namespace detail {
+int underflow(FILE* stream);
+std::size_t writeSlow(FILE* stream, const void* data, std::size_t size, std::size_t count);
+} // namespace detail
+
+// One byte, 0 to 255, or -1 at the end of the file and on every read after it, or on an error.
+inline int fgetc(FILE* stream)
+{
+    if (stream->rpos < stream->rend) [[likely]]
+        return *stream->rpos++;
+    return detail::underflow(stream);
+}
+
+inline std::size_t fwrite(const void* data, std::size_t size, std::size_t count, FILE* stream)
+{
+    std::size_t bytes = size * count;
+    if (bytes <= static_cast<std::size_t>(stream->wend - stream->wpos)) [[likely]] {
+        std::memcpy(stream->wpos, data, bytes);
+        stream->wpos += bytes;
+        return count;
+    }
+    return detail::writeSlow(stream, data, size, count);
+}
+
+} // namespace crt

@@ -1,0 +1,17 @@
+// The operating system's file calls behind the streams: descriptors, EINTR and short writes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace crt::os {
+
+enum class OpenMode { Read, CreateOrTruncate, CreateNew };
+
+int openFile(const char* path, OpenMode mode); // a descriptor, or -1 with errno
+int closeFile(int fd);
+long readSome(int fd, unsigned char* into, std::size_t size); // bytes, 0 at the end, -1 on error
+bool writeAll(int fd, const unsigned char* data, std::size_t size);
+std::int64_t seek(int fd, std::int64_t offset, int whence);
+
+} // namespace crt::os

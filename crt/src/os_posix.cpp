@@ -1,0 +1,129 @@
+#include "crt/files.h"
+#include "crt/stream.h"
+#include "os_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace crt {
+namespace os {
+
+int openFile(const char* path, OpenMode mode)
+{
+    int flags = O_CLOEXEC;
+    switch (mode) {
+    case OpenMode::Read:
+        flags |= O_RDONLY;
+        break;
+    case OpenMode::CreateOrTruncate:
+        flags |= O_WRONLY | O_CREAT | O_TRUNC;
+        break;
+    case OpenMode::CreateNew:
+        flags |= O_WRONLY | O_CREAT | O_EXCL;
+        break;
+    }
+    int fd;
+    do
+        fd = ::open(path, flags, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (mode == OpenMode::Read && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
+        int code = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        errno = code;
+        return -1;
+    }
+    return fd;
+}
+
+int closeFile(int fd) { return ::close(fd); }
+
+long readSome(int fd, unsigned char* into, std::size_t size)
+{
+    ssize_t got;
+    do
+        got = ::read(fd, into, size);
+    while (got < 0 && errno == EINTR);
+    return static_cast<long>(got);
+}
+
+bool writeAll(int fd, const unsigned char* data, std::size_t size)
+{
+    while (size > 0) {
+        ssize_t put = ::write(fd, data, size);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (put == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += put;
+        size -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+std::int64_t seek(int fd, std::int64_t offset, int whence)
+{
+    return ::lseek(fd, static_cast<off_t>(offset), whence);
+}
+
+} // namespace os
+
+namespace {
+FileId idOf(const struct stat& st)
+{
+    return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+} // namespace
+
+std::optional<FileId> fileIdentity(const FILE* stream)
+{
+    struct stat st {};
+    if (::fstat(stream->fd, &st) != 0)
+        return std::nullopt;
+    return idOf(st);
+}
+
+std::optional<PathInfo> pathInfo(const char* path)
+{
+    struct stat st {};
+    if (::stat(path, &st) != 0)
+        return std::nullopt;
+    return PathInfo{idOf(st), S_ISDIR(st.st_mode)};
+}
+
+bool isWritable(const char* path)
+{
+    // A file without any write bit counts as read-only even for a user whom access() would let
+    // through, as the read-only attribute does on Windows.
+    struct stat st {};
+    if (::stat(path, &st) != 0 || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return false;
+    return ::access(path, W_OK) == 0;
+}
+
+int renameReplacing(const char* from, const char* to) { return ::rename(from, to); }
+
+int removeFile(const char* path) { return ::unlink(path); }
+
+std::int64_t fileLength(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return -1;
+    return st.st_size;
+}
+
+const char* errorText(int code) { return std::strerror(code); }
+
+} // namespace crt

@@ -1,0 +1,161 @@
+#include "crt/stream.h"
+
+#include "os_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+namespace crt {
+namespace {
+
+void fail(FILE* stream, int code)
+{
+    if (stream->errorCode == 0)
+        stream->errorCode = code != 0 ? code : EIO;
+}
+
+// Writes out the write buffer; on failure the buffered bytes are dropped and the error kept.
+bool flushWrites(FILE* stream)
+{
+    unsigned char* p = stream->buf;
+    std::size_t left = static_cast<std::size_t>(stream->wpos - stream->buf);
+    if (stream->errorCode == 0 && !os::writeAll(stream->fd, p, left))
+        fail(stream, errno);
+    stream->bufPos += static_cast<std::int64_t>(left);
+    stream->wpos = stream->buf;
+    return stream->errorCode == 0;
+}
+
+} // namespace
+
+FILE* fopen(const char* path, const char* mode)
+{
+    os::OpenMode how;
+    if (std::strcmp(mode, "rb") == 0)
+        how = os::OpenMode::Read;
+    else if (std::strcmp(mode, "wb") == 0)
+        how = os::OpenMode::CreateOrTruncate;
+    else if (std::strcmp(mode, "wbx") == 0)
+        how = os::OpenMode::CreateNew;
+    else {
+        errno = EINVAL;
+        return nullptr;
+    }
+    int fd = os::openFile(path, how);
+    if (fd < 0)
+        return nullptr;
+    auto* stream = new (std::nothrow) FILE;
+    auto* buf = static_cast<unsigned char*>(std::malloc(kBufferSize));
+    if (stream == nullptr || buf == nullptr) {
+        delete stream;
+        std::free(buf);
+        os::closeFile(fd);
+        errno = ENOMEM;
+        return nullptr;
+    }
+    stream->fd = fd;
+    stream->buf = buf;
+    stream->rpos = stream->rend = buf;
+    stream->writing = how != os::OpenMode::Read;
+    stream->wpos = buf;
+    stream->wend = stream->writing ? buf + kBufferSize : buf;
+    return stream;
+}
+
+int fflush(FILE* stream)
+{
+    if (stream->writing)
+        flushWrites(stream);
+    return ferror(stream) ? EOF : 0;
+}
+
+int fclose(FILE* stream)
+{
+    if (stream->writing)
+        flushWrites(stream);
+    if (os::closeFile(stream->fd) != 0)
+        fail(stream, errno);
+    int code = stream->writing ? stream->errorCode : 0;
+    std::free(stream->buf);
+    delete stream;
+    if (code == 0)
+        return 0;
+    errno = code;
+    return EOF;
+}
+
+int fseek(FILE* stream, std::int64_t offset, int whence)
+{
+    if (stream->writing) {
+        if (!flushWrites(stream))
+            return -1;
+    } else if (whence == SEEK_SET && offset >= stream->bufPos &&
+               offset <= stream->bufPos + (stream->rend - stream->buf)) {
+        stream->rpos = stream->buf + (offset - stream->bufPos);
+        stream->eof = false;
+        return 0;
+    } else if (whence == SEEK_CUR) {
+        offset += ftell(stream);
+        whence = SEEK_SET;
+    }
+    std::int64_t at = os::seek(stream->fd, offset, whence);
+    if (at < 0) {
+        fail(stream, errno);
+        return -1;
+    }
+    stream->bufPos = at;
+    stream->rpos = stream->rend = stream->buf;
+    stream->eof = false;
+    return 0;
+}
+
+namespace detail {
+
+int underflow(FILE* stream)
+{
+    if (stream->writing) {
+        fail(stream, EBADF);
+        return -1;
+    }
+    if (stream->eof || stream->errorCode != 0)
+        return -1;
+    stream->bufPos += stream->rend - stream->buf;
+    stream->rpos = stream->rend = stream->buf;
+    long got = os::readSome(stream->fd, stream->buf, kBufferSize);
+    if (got <= 0) {
+        if (got < 0)
+            fail(stream, errno);
+        else
+            stream->eof = true;
+        return -1;
+    }
+    stream->rend = stream->buf + got;
+    return *stream->rpos++;
+}
+
+std::size_t writeSlow(FILE* stream, const void* data, std::size_t size, std::size_t count)
+{
+    if (!stream->writing) {
+        fail(stream, EBADF);
+        return 0;
+    }
+    std::size_t bytes = size * count;
+    if (bytes == 0 || !flushWrites(stream))
+        return 0;
+    if (bytes < kBufferSize) {
+        std::memcpy(stream->wpos, data, bytes);
+        stream->wpos += bytes;
+        return count;
+    }
+    if (!os::writeAll(stream->fd, static_cast<const unsigned char*>(data), bytes)) {
+        fail(stream, errno);
+        return 0;
+    }
+    stream->bufPos += static_cast<std::int64_t>(bytes);
+    return count;
+}
+
+} // namespace detail
+} // namespace crt

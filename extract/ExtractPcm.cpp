@@ -1,0 +1,91 @@
+#include "forms/Main.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr std::uint32_t kWindowSize = 4096;
+constexpr std::uint32_t kWindowMask = kWindowSize - 1;
+
+// The first input position at which the tenths value passes shown: ceil((shown + 1) * length / 10).
+std::uint64_t nextTenthAt(std::int64_t shown, std::uint32_t length)
+{
+    return (static_cast<std::uint64_t>(shown + 1) * length + 9) / 10;
+}
+
+} // namespace
+
+void TForm1::ExtractPcm(crt::FILE* input, crt::FILE* output, std::uint32_t inputLength,
+                        int windowStart, int startOffset)
+{
+    // Zero-filled, so a reference behind the start of the stream yields silence.
+    auto* window = static_cast<unsigned char*>(std::calloc(kWindowSize, 1));
+    if (window == nullptr)
+        throw Exception("Not enough memory to decode");
+    crt::fseek(input, startOffset, SEEK_SET);
+
+    // 64-bit counts: a 32-bit one would wrap near the largest lengths and never stop.
+    std::uint64_t consumed = 0;
+    std::int64_t lastShown = -1;
+    std::uint64_t nextShowAt = 0;
+    std::uint32_t windowPos = static_cast<std::uint32_t>(windowStart);
+    char text[256];
+
+    for (;;) {
+        Application->ProcessMessages();
+        // Progress in tenths of the input; the division runs only when the value can change.
+        auto position = static_cast<std::uint64_t>(crt::ftell(input));
+        if (position >= nextShowAt) {
+            auto value = static_cast<std::int64_t>(position * 10 / inputLength);
+            if (value != lastShown) {
+                lastShown = value;
+                std::snprintf(text, sizeof text, "Extracting... %d0%%", static_cast<int>(value));
+                L_Status->Caption = text;
+            }
+            nextShowAt = nextTenthAt(lastShown, inputLength);
+        }
+
+        unsigned flags = static_cast<unsigned>(crt::fgetc(input)) & 0xFF;
+        ++consumed;
+        for (int bit = 7; bit >= 0; --bit) {
+            if ((flags >> bit & 1) == 0) {
+                unsigned char raw = static_cast<unsigned char>(crt::fgetc(input));
+                window[windowPos & kWindowMask] = raw;
+                unsigned char sample = raw ^ 0x80;
+                crt::fwrite(&sample, 1, 1, output);
+                ++windowPos;
+                ++consumed;
+                if (consumed >= inputLength)
+                    goto finish;
+            } else {
+                int first = crt::fgetc(input);
+                int second = crt::fgetc(input);
+                // A read past the end is -1: as the second byte it gives length 16 and distance
+                // bits 11-8 of 15; as the first it takes 1 from the distance.
+                std::uint32_t lengthField = (static_cast<std::uint32_t>(second) & 0xF0) >> 4;
+                std::uint32_t distance = (static_cast<std::uint32_t>(second) & 0x0F) * 256 +
+                                         static_cast<std::uint32_t>(first);
+                std::uint32_t sourcePos = windowPos - distance;
+                consumed += 2;
+                for (std::uint32_t i = 0; i <= lengthField; ++i) {
+                    unsigned char raw = window[sourcePos & kWindowMask];
+                    window[windowPos & kWindowMask] = raw;
+                    unsigned char sample = raw ^ 0x80;
+                    crt::fwrite(&sample, 1, 1, output);
+                    ++windowPos;
+                    ++sourcePos;
+                    if (consumed >= inputLength)
+                        goto finish;
+                }
+            }
+        }
+    }
+
+finish:
+    std::free(window);
+    // Buffered bytes go out now, so that a full disk shows here rather than after "Done.".
+    crt::fflush(output);
+    if (!crt::ferror(output) && !crt::ferror(input))
+        L_Status->Caption = "Done.";
+}

@@ -1,0 +1,66 @@
+#include "extract/SafeOutput.h"
+
+#include <vcl/SysUtils.h>
+
+#include <crt/files.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+// Different in every call, so that names from one process or from several rarely collide;
+// the exclusive create settles any collision.
+unsigned long long nextTag()
+{
+    static unsigned long long counter = 0;
+    auto clock = static_cast<unsigned long long>(
+        std::chrono::steady_clock::now().time_since_epoch().count());
+    return (clock * 0x9E3779B97F4A7C15ull) ^ ++counter;
+}
+
+} // namespace
+
+SafeOutput::~SafeOutput() { Discard(); }
+
+int SafeOutput::Create(const AnsiString& target)
+{
+    target_ = target;
+    AnsiString folder = ExtractFilePath(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[64];
+        std::snprintf(name, sizeof name, ".pcm-extract-%016llx.tmp", nextTag());
+        temporary_ = folder + name;
+        stream_ = crt::fopen(temporary_.c_str(), "wbx");
+        if (stream_ != nullptr)
+            return 0;
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
+}
+
+int SafeOutput::Commit()
+{
+    crt::FILE* stream = stream_;
+    stream_ = nullptr;
+    int code = crt::errorCode(stream);
+    if (crt::fclose(stream) != 0 && code == 0)
+        code = errno != 0 ? errno : EIO;
+    if (code == 0 && crt::renameReplacing(temporary_.c_str(), target_.c_str()) != 0)
+        code = errno;
+    committed_ = code == 0;
+    return code;
+}
+
+void SafeOutput::Discard()
+{
+    if (stream_ != nullptr) {
+        crt::fclose(stream_);
+        stream_ = nullptr;
+    }
+    if (!committed_ && !temporary_.IsEmpty())
+        crt::removeFile(temporary_.c_str());
+    temporary_ = AnsiString();
+}

@@ -1,0 +1,31 @@
+// An output file written under a temporary name in the target's folder and renamed over the
+// target only once it is complete, so that a failed conversion leaves any earlier file of that
+// name as it was.
+#pragma once
+
+#include <vcl/AnsiString.h>
+
+#include <crt/stream.h>
+
+class SafeOutput {
+public:
+    SafeOutput() = default;
+    SafeOutput(const SafeOutput&) = delete;
+    SafeOutput& operator=(const SafeOutput&) = delete;
+    // Removes the temporary file unless Commit succeeded.
+    ~SafeOutput();
+
+    // Creates the temporary file; 0, or the errno of the failure.
+    int Create(const AnsiString& target);
+    crt::FILE* Stream() const { return stream_; }
+    // Closes the stream and renames the file over the target; 0, or the errno of the failure.
+    int Commit();
+
+private:
+    void Discard();
+
+    AnsiString target_;
+    AnsiString temporary_;
+    crt::FILE* stream_ = nullptr;
+    bool committed_ = false;
+};

@@ -1,0 +1,126 @@
+#include "vcl/NoGuiBackend.h"
+
+#include "vcl/Forms.h"
+#include "vcl/SysUtils.h"
+
+#include <shellapi.h>
+#include <winapi/drop_table.h>
+
+namespace {
+
+class NoGuiPeer : public ControlPeer {
+public:
+    NoGuiPeer(NoGuiBackend& backend, TControl& control) : backend_(backend), control_(control) {}
+
+    void update(Aspect aspect) override
+    {
+        if (aspect == Aspect::Text && backend_.TextChanged)
+            backend_.TextChanged(control_);
+    }
+    HWND handle() override { return reinterpret_cast<HWND>(&control_); }
+
+private:
+    NoGuiBackend& backend_;
+    TControl& control_;
+};
+
+} // namespace
+
+NoGuiBackend* NoGuiBackend::Current() { return dynamic_cast<NoGuiBackend*>(&CurrentBackend()); }
+
+std::unique_ptr<ControlPeer> NoGuiBackend::createPeer(TControl& control)
+{
+    return std::make_unique<NoGuiPeer>(*this, control);
+}
+
+TSize NoGuiBackend::textExtent(const TFont& font, const AnsiString& text)
+{
+    int half = font.PixelHeight() / 2;
+    int width = 0;
+    std::string_view bytes = text.view();
+    bool utf8 = GetAnsiCodePage() == 65001;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        auto byte = static_cast<unsigned char>(bytes[i]);
+        if (utf8) {
+            if ((byte & 0xC0) == 0x80)
+                continue; // a continuation byte belongs to the character before it
+            bool halfWidthKana = byte == 0xEF && i + 2 < bytes.size() &&
+                                 ((static_cast<unsigned char>(bytes[i + 1]) == 0xBD &&
+                                   static_cast<unsigned char>(bytes[i + 2]) >= 0xA1) ||
+                                  static_cast<unsigned char>(bytes[i + 1]) == 0xBE);
+            width += byte < 0x80 || halfWidthKana ? half : 2 * half;
+        } else if (IsLeadByte(byte) && i + 1 < bytes.size()) {
+            width += 2 * half;
+            ++i;
+        } else {
+            width += half;
+        }
+    }
+    return {width, font.PixelHeight()};
+}
+
+void NoGuiBackend::post(std::function<void()> event)
+{
+    queue_.push_back(std::move(event));
+    Application->intfRequestPump();
+}
+
+void NoGuiBackend::PostMessage(TCustomForm& form, TMessage message)
+{
+    post([&form, message]() mutable { form.intfDispatch(message); });
+}
+
+void NoGuiBackend::PostDrop(TCustomForm& form, std::vector<std::string> paths)
+{
+    post([&form, paths = std::move(paths)]() mutable {
+        if (!form.AcceptsDrops())
+            return;
+        HDROP drop = winapi::registerDrop(std::move(paths));
+        TMessage message;
+        message.Msg = WM_DROPFILES;
+        message.WParam = reinterpret_cast<WPARAM>(drop);
+        form.intfDispatch(message);
+        DragFinish(drop);
+    });
+}
+
+void NoGuiBackend::PostClick(TControl& control)
+{
+    post([&control] { control.intfClick(); });
+}
+
+void NoGuiBackend::PostClose(TCustomForm& form)
+{
+    post([&form] { form.intfCloseRequest(); });
+}
+
+void NoGuiBackend::processPending()
+{
+    ++PumpCount;
+    if (pumpHook_)
+        pumpHook_();
+    while (!queue_.empty()) {
+        auto event = std::move(queue_.front());
+        queue_.pop_front();
+        event();
+    }
+}
+
+void NoGuiBackend::SetPumpHook(std::function<void()> hook)
+{
+    pumpHook_ = std::move(hook);
+    Application->intfRequestPump();
+}
+
+int NoGuiBackend::pumpStride() { return pumpHook_ || !queue_.empty() ? 1 : 1 << 30; }
+
+void NoGuiBackend::waitForMessage()
+{
+    if (queue_.empty())
+        Application->Terminate();
+}
+
+void NoGuiBackend::showError(const AnsiString& caption, const AnsiString& text)
+{
+    ErrorBoxes.push_back({caption, text});
+}

@@ -1,0 +1,49 @@
+// The seam between the class library and a windowing system. The core keeps all state; a peer
+// mirrors one control onto a native window, and the backend turns native events into intf*
+// calls on the core.
+#pragma once
+
+#include "vcl/Controls.h"
+
+#include <memory>
+
+class TCustomForm;
+
+// Thickness of a window frame around its client area.
+struct TFrameMargins {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+class ControlPeer {
+public:
+    virtual ~ControlPeer() = default;
+    // Re-reads the given aspect from the control.
+    virtual void update(Aspect aspect) = 0;
+    virtual HWND handle() = 0;
+    // Frame of a top-level window; none for a child control.
+    virtual TFrameMargins frame() { return {}; }
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // The peer for a control whose parent (if any) already has one; it reads the control's
+    // whole state.
+    virtual std::unique_ptr<ControlPeer> createPeer(TControl& control) = 0;
+    virtual TSize textExtent(const TFont& font, const AnsiString& text) = 0;
+    virtual TSize screenSize() = 0;
+    // Dispatches what is pending and returns when nothing is left.
+    virtual void processPending() = 0;
+    // How many ProcessMessages calls may pass without looking at the queue.
+    virtual int pumpStride() { return 1; }
+    // Blocks until something may be pending.
+    virtual void waitForMessage() = 0;
+    virtual void showError(const AnsiString& caption, const AnsiString& text) = 0;
+};
+
+// The backend the process runs on; the nogui backend until another is installed.
+Backend& CurrentBackend();
+void InstallBackend(std::unique_ptr<Backend> backend);

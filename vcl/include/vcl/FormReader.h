@@ -1,0 +1,44 @@
+// Text form descriptions: `object Name: TClass`, `Property = value` lines and nested objects up
+// to `end`. Values are integers, strings ('quoted' parts and #code points, joined by +),
+// identifiers, sets [a, b] and binary data {hex}.
+#pragma once
+
+#include "vcl/AnsiString.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+class TCustomForm;
+
+struct FormIdentifier {
+    std::string name;
+};
+struct FormSet {
+    std::vector<std::string> names;
+};
+using FormBinary = std::vector<std::uint8_t>;
+using FormValueData = std::variant<long long, AnsiString, FormIdentifier, FormSet, FormBinary>;
+
+struct FormProperty {
+    std::string name;
+    FormValueData value;
+    int line = 0;
+};
+
+struct FormObject {
+    std::string name;
+    std::string className;
+    int line = 0;
+    std::vector<FormProperty> properties;
+    std::vector<std::unique_ptr<FormObject>> children;
+};
+
+// Parses a whole description; raises EReadError naming the resource and the line.
+std::unique_ptr<FormObject> ParseFormDescription(std::string_view resource, std::string_view text);
+
+// Builds the form's properties and controls from the parsed description.
+void ApplyFormDescription(TCustomForm& form, std::string_view resource, const FormObject& root);

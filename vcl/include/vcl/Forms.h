@@ -1,0 +1,188 @@
+// Forms and the application object.
+#pragma once
+
+#include "vcl/Controls.h"
+#include "vcl/SysUtils.h"
+
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+
+enum TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
+using TBorderIcons = unsigned;
+enum TPosition { poDesigned, poDefault, poScreenCenter };
+using TModalResult = int;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrCancel = 2;
+
+class TCustomForm;
+using TFormMethod = void (*)(TCustomForm& form, TObject* sender);
+
+// What a form class tells its base constructor: its name (the form description is the name in
+// capitals) and the methods its description may bind to events.
+template <class Form>
+struct TFormClass {
+    const char* name;
+    std::initializer_list<std::pair<const char*, void (Form::*)(TObject*)>> methods;
+};
+
+class TCustomForm : public TWinControl {
+    int GetClientWidth() const { return clientWidth_; }
+    int GetClientHeight() const { return clientHeight_; }
+    void SetClientWidth(const int& value);
+    void SetClientHeight(const int& value);
+
+public:
+    ~TCustomForm() override;
+    ControlKind Kind() const override { return ControlKind::Form; }
+
+    Property<int, TCustomForm, &TCustomForm::GetClientWidth, &TCustomForm::SetClientWidth>
+        ClientWidth{this};
+    Property<int, TCustomForm, &TCustomForm::GetClientHeight, &TCustomForm::SetClientHeight>
+        ClientHeight{this};
+
+    TBorderStyle BorderStyle = bsSizeable;
+    TBorderIcons BorderIcons = biSystemMenu | biMinimize | biMaximize;
+    TPosition Position = poDesigned;
+    TColor Color = clBtnFace;
+    TIcon Icon;
+    int PixelsPerInch = 96;
+    int TextHeight = 12;
+    TModalResult ModalResult = mrNone;
+
+    // The window message dispatch: standard handling for the messages a form knows.
+    virtual void Dispatch(TMessage& message);
+    void Show();
+    void Hide();
+    // The main form's close ends the application; any other form is hidden.
+    void Close();
+    // Shows the form with the other forms disabled until it closes, then hides it again.
+    TModalResult ShowModal();
+    bool Modal() const { return modalLevel_ > 0; }
+    bool AcceptsDrops() const { return acceptDrops_; }
+
+    // From the backend: a message for this window; exceptions go to the application.
+    void intfDispatch(TMessage& message);
+    // From the backend: the user moved the window's frame to this screen position.
+    void intfMoved(int left, int top);
+    // From the backend: the user asked to close the window.
+    void intfCloseRequest();
+    void intfSetAcceptDrops(bool accept);
+
+protected:
+    template <class Form>
+    TCustomForm(TComponent* owner, const TFormClass<Form>& formClass);
+
+    // The control of that name that the form description made; raises when it is missing or of
+    // another class.
+    template <class Control>
+    Control* Field(const char* name)
+    {
+        return dynamic_cast<Control*>(findField(name, [](TComponent* c) {
+            return dynamic_cast<Control*>(c) != nullptr;
+        }));
+    }
+
+private:
+    using MethodResolver = TNotifyEvent (*)(TCustomForm& form, const void* methods,
+                                            std::string_view name);
+    TCustomForm(TComponent* owner, const char* className, MethodResolver resolver,
+                const void* methods);
+    TComponent* findField(const char* name, bool (*fits)(TComponent*));
+    void placeOnFirstShow();
+
+    friend class FormReader;
+    AnsiString className_;
+    MethodResolver resolver_;
+    const void* methods_;
+    int clientWidth_ = 0;
+    int clientHeight_ = 0;
+    int modalLevel_ = 0;
+    bool shownBefore_ = false;
+    bool acceptDrops_ = false;
+};
+
+template <class Form>
+TCustomForm::TCustomForm(TComponent* owner, const TFormClass<Form>& formClass)
+    : TCustomForm(
+          owner, formClass.name,
+          [](TCustomForm& form, const void* methods, std::string_view name) -> TNotifyEvent {
+              auto* list = static_cast<const TFormClass<Form>*>(methods);
+              for (const auto& [methodName, method] : list->methods)
+                  if (name == methodName)
+                      return [&form, method](TObject* sender) {
+                          (static_cast<Form&>(form).*method)(sender);
+                      };
+              return nullptr;
+          },
+          &formClass)
+{
+}
+
+class TForm : public TCustomForm {
+protected:
+    using TCustomForm::TCustomForm;
+};
+
+class TApplication : public TComponent {
+public:
+    TApplication();
+    ~TApplication() override;
+
+    void Initialize() {}
+    AnsiString Title;
+    TIcon Icon;
+
+    // Allocates the form, stores it in reference before its constructor runs, and constructs
+    // it owned by the application; the first form becomes the main form. On an exception the
+    // reference is null again and the exception goes on.
+    template <class Form>
+    void CreateForm(Form*& reference);
+    // Shows the main form and dispatches messages until Terminate.
+    void Run();
+    void Terminate() { terminated_ = true; }
+    bool Terminated() const { return terminated_; }
+    TCustomForm* MainForm() const { return mainForm_; }
+
+    // Lets pending messages through. Cheap when nothing is pending: the backend's queue is only
+    // looked at every pumpStride calls or when the backend asked for it.
+    void ProcessMessages()
+    {
+        if (--pumpCountdown_ <= 0)
+            ProcessMessagesNow();
+    }
+    void ProcessMessagesNow();
+    // From the backend: look at the queue at the next ProcessMessages.
+    void intfRequestPump() { pumpCountdown_ = 0; }
+
+    // Reports the exception being handled (call inside a catch block).
+    void HandleException(TObject* sender);
+    void ShowException(const Exception& exception);
+    // Destroys the forms; the process's exit path calls this while the backend still runs.
+    void DestroyForms();
+
+private:
+    void formCreated(TCustomForm& form);
+
+    TCustomForm* mainForm_ = nullptr;
+    int pumpCountdown_ = 0;
+    bool terminated_ = false;
+};
+
+extern TApplication* Application;
+
+template <class Form>
+void TApplication::CreateForm(Form*& reference)
+{
+    void* memory = ::operator new(sizeof(Form));
+    reference = static_cast<Form*>(memory);
+    try {
+        new (memory) Form(this);
+    } catch (...) {
+        reference = nullptr;
+        ::operator delete(memory);
+        throw;
+    }
+    formCreated(*reference);
+}

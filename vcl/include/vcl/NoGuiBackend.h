@@ -1,0 +1,54 @@
+// A backend without windows, for tests and the command-line tool: messages go through an
+// in-memory queue, a hook can act at every pump, and text is 6 px per half-width character.
+#pragma once
+
+#include "vcl/Backend.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TCustomForm;
+
+class NoGuiBackend : public Backend {
+public:
+    // The backend in use, when it is this kind; null otherwise.
+    static NoGuiBackend* Current();
+
+    // Queue events as a window system would deliver them.
+    void PostMessage(TCustomForm& form, TMessage message);
+    // A drop of these paths, as WM_DROPFILES with a drop handle that is released after it.
+    void PostDrop(TCustomForm& form, std::vector<std::string> paths);
+    void PostClick(TControl& control);
+    void PostClose(TCustomForm& form);
+    std::size_t Pending() const { return queue_.size(); }
+
+    // Runs at the start of every pump, before the queue is emptied; with a hook installed every
+    // ProcessMessages call pumps.
+    void SetPumpHook(std::function<void()> hook);
+    // Told of every caption change of a control that has a peer.
+    std::function<void(TControl&)> TextChanged;
+    // What showError was given, in order.
+    struct ErrorBox {
+        AnsiString caption;
+        AnsiString text;
+    };
+    std::vector<ErrorBox> ErrorBoxes;
+    TSize Screen{1024, 768};
+    int PumpCount = 0;
+
+    std::unique_ptr<ControlPeer> createPeer(TControl& control) override;
+    TSize textExtent(const TFont& font, const AnsiString& text) override;
+    TSize screenSize() override { return Screen; }
+    void processPending() override;
+    int pumpStride() override;
+    // Nothing can arrive while the queue is empty, so waiting then ends the application.
+    void waitForMessage() override;
+    void showError(const AnsiString& caption, const AnsiString& text) override;
+
+private:
+    void post(std::function<void()> event);
+    std::function<void()> pumpHook_;
+    std::deque<std::function<void()>> queue_;
+};

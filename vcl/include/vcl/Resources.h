@@ -1,0 +1,20 @@
+// Resources built into the executable: form descriptions (TFORM1) and the icon (MAINICON).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+struct ResourceData {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::string_view text() const { return {reinterpret_cast<const char*>(data), size}; }
+};
+
+// Form descriptions are raw data resources; the icon is the bytes of an icon file on Linux.
+std::optional<ResourceData> FindResourceData(const char* name);
+
+// How the build hands its embedded resources to the library on Linux; returns true so that it
+// can initialise a static.
+bool RegisterResource(const char* name, const std::uint8_t* data, std::size_t size);

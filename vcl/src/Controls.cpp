@@ -1,0 +1,191 @@
+#include "vcl/Backend.h"
+#include "vcl/Buttons.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Forms.h"
+#include "vcl/StdCtrls.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+std::set<TWinControl*>& liveWinControls()
+{
+    static std::set<TWinControl*> controls;
+    return controls;
+}
+} // namespace
+
+TControl::TControl(TComponent* owner)
+    : TComponent(owner), Font(new TFont), font_(Font)
+{
+}
+
+TControl::~TControl()
+{
+    DestroyPeer();
+    SetParent(nullptr);
+}
+
+void TControl::Changed(Aspect aspect)
+{
+    if (peer_)
+        peer_->update(aspect);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height)
+{
+    TRect next{left, top, width, height};
+    if (next == bounds_)
+        return;
+    bounds_ = next;
+    Changed(Aspect::Bounds);
+}
+
+void TControl::SetCaption(const AnsiString& value)
+{
+    if (value == caption_)
+        return;
+    caption_ = value;
+    CaptionChanged();
+    Changed(Aspect::Text);
+}
+
+void TControl::SetVisible(const bool& value)
+{
+    if (value == visible_)
+        return;
+    visible_ = value;
+    Changed(Aspect::Visible);
+}
+
+void TControl::SetEnabled(const bool& value)
+{
+    if (value == enabled_)
+        return;
+    enabled_ = value;
+    Changed(Aspect::Enabled);
+}
+
+void TControl::SetParent(TWinControl* parent)
+{
+    if (parent == parent_)
+        return;
+    if (parent_ != nullptr) {
+        DestroyPeer();
+        auto& siblings = parent_->controls_;
+        siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    }
+    parent_ = parent;
+    if (parent_ != nullptr) {
+        parent_->controls_.push_back(this);
+        if (parentFont_)
+            *Font = *parent_->Font;
+        FontChanged();
+        if (parent_->Peer() != nullptr)
+            CreatePeer();
+    }
+}
+
+void TControl::SetParentFont(bool value)
+{
+    parentFont_ = value;
+    if (parentFont_ && parent_ != nullptr) {
+        *Font = *parent_->Font;
+        FontChanged();
+    }
+}
+
+void TControl::FontChanged() { Changed(Aspect::Font); }
+
+void TControl::CreatePeer()
+{
+    if (!peer_)
+        peer_ = CurrentBackend().createPeer(*this);
+}
+
+void TControl::DestroyPeer() { peer_.reset(); }
+
+void TControl::intfClick()
+{
+    try {
+        Click();
+    } catch (...) {
+        Application->HandleException(this);
+    }
+}
+
+void TControl::Click()
+{
+    if (OnClick)
+        OnClick(this);
+}
+
+TWinControl::TWinControl(TComponent* owner) : TControl(owner) { liveWinControls().insert(this); }
+
+TWinControl::~TWinControl()
+{
+    liveWinControls().erase(this);
+    while (!controls_.empty())
+        controls_.back()->SetParent(nullptr);
+    DestroyPeer();
+}
+
+HWND TWinControl::GetHandle()
+{
+    CreatePeer();
+    return Peer()->handle();
+}
+
+TWinControl* TWinControl::FromHandle(HWND handle)
+{
+    for (TWinControl* control : liveWinControls())
+        if (control->HandleAllocated() && control->Peer()->handle() == handle)
+            return control;
+    return nullptr;
+}
+
+void TWinControl::FontChanged()
+{
+    TControl::FontChanged();
+    for (TControl* child : controls_) {
+        if (child->parentFont_) {
+            *child->Font = *Font;
+            child->FontChanged();
+        }
+    }
+}
+
+void TWinControl::CreatePeer()
+{
+    if (Peer() != nullptr)
+        return;
+    TControl::CreatePeer();
+    for (TControl* child : controls_)
+        child->CreatePeer();
+}
+
+void TLabel::SetAutoSize(bool value)
+{
+    autoSize_ = value;
+    AdjustSize();
+}
+
+void TLabel::FontChanged()
+{
+    AdjustSize();
+    TControl::FontChanged();
+}
+
+void TLabel::AdjustSize()
+{
+    if (!autoSize_)
+        return;
+    TSize extent = CurrentBackend().textExtent(*Font, Caption);
+    SetBounds(Left, Top, extent.cx, extent.cy);
+}
+
+void TImage::SetPicture(TIcon icon)
+{
+    picture_ = std::move(icon);
+    Changed(Aspect::Picture);
+}

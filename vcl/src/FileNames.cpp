@@ -1,0 +1,59 @@
+#include "vcl/SysUtils.h"
+
+namespace {
+
+bool isSeparator(char c)
+{
+#ifdef _WIN32
+    return c == '\\' || c == ':';
+#else
+    return c == '\\' || c == ':' || c == '/';
+#endif
+}
+
+struct LastMarks {
+    std::size_t separatorEnd = 0; // index just after the last separator, 0 when none
+    std::size_t dot = std::string_view::npos; // index of the last "." after that separator
+};
+
+// Walks the path forward over whole characters, so a trail byte is never taken for a
+// separator or a full stop.
+LastMarks scan(std::string_view path)
+{
+    LastMarks marks;
+    for (std::size_t i = 0; i < path.size();) {
+        char c = path[i];
+        if (IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < path.size()) {
+            i += 2;
+            continue;
+        }
+        if (isSeparator(c)) {
+            marks.separatorEnd = i + 1;
+            marks.dot = std::string_view::npos;
+        } else if (c == '.') {
+            marks.dot = i;
+        }
+        ++i;
+    }
+    return marks;
+}
+
+} // namespace
+
+AnsiString ChangeFileExt(const AnsiString& path, const AnsiString& extension)
+{
+    std::string_view text = path.view();
+    LastMarks marks = scan(text);
+    std::string_view stem = marks.dot == std::string_view::npos ? text : text.substr(0, marks.dot);
+    return AnsiString(stem) + extension;
+}
+
+AnsiString ExtractFileName(const AnsiString& path)
+{
+    return AnsiString(path.view().substr(scan(path.view()).separatorEnd));
+}
+
+AnsiString ExtractFilePath(const AnsiString& path)
+{
+    return AnsiString(path.view().substr(0, scan(path.view()).separatorEnd));
+}

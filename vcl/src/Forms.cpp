@@ -1,0 +1,226 @@
+#include "vcl/Forms.h"
+
+#include "vcl/Backend.h"
+#include "vcl/FormReader.h"
+#include "vcl/Resources.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+namespace {
+
+std::vector<TCustomForm*>& liveForms()
+{
+    static std::vector<TCustomForm*> forms;
+    return forms;
+}
+
+std::string upper(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+} // namespace
+
+TCustomForm::TCustomForm(TComponent* owner, const char* className, MethodResolver resolver,
+                         const void* methods)
+    : TWinControl(owner), className_(className), resolver_(resolver), methods_(methods)
+{
+    Visible = false;
+    std::string resource = upper(className);
+    std::optional<ResourceData> description = FindResourceData(resource.c_str());
+    if (!description)
+        throw EResNotFound(AnsiString("Resource " + resource + " not found"));
+    ApplyFormDescription(*this, resource, *ParseFormDescription(resource, description->text()));
+    methods_ = nullptr; // the method list lives only as long as the constructor call
+    liveForms().push_back(this);
+}
+
+TCustomForm::~TCustomForm()
+{
+    auto& forms = liveForms();
+    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+}
+
+TComponent* TCustomForm::findField(const char* name, bool (*fits)(TComponent*))
+{
+    TComponent* component = FindComponent(name);
+    if (component == nullptr)
+        throw EReadError(AnsiString(upper(className_.str()) + ": no control " + name));
+    if (!fits(component))
+        throw EReadError(AnsiString(upper(className_.str()) + ": " + name + " is of another class"));
+    return component;
+}
+
+void TCustomForm::SetClientWidth(const int& value)
+{
+    clientWidth_ = value;
+    Changed(Aspect::Bounds);
+}
+
+void TCustomForm::SetClientHeight(const int& value)
+{
+    clientHeight_ = value;
+    Changed(Aspect::Bounds);
+}
+
+void TCustomForm::placeOnFirstShow()
+{
+    if (shownBefore_)
+        return;
+    shownBefore_ = true;
+    if (Position != poScreenCenter)
+        return;
+    TFrameMargins frame = Peer()->frame();
+    int outerWidth = clientWidth_ + frame.left + frame.right;
+    int outerHeight = clientHeight_ + frame.top + frame.bottom;
+    TSize screen = CurrentBackend().screenSize();
+    SetBounds(std::max(0, (screen.cx - outerWidth) / 2), std::max(0, (screen.cy - outerHeight) / 2),
+              Width, Height);
+}
+
+void TCustomForm::Show()
+{
+    CreatePeer();
+    placeOnFirstShow();
+    Visible = true;
+}
+
+void TCustomForm::Hide() { Visible = false; }
+
+void TCustomForm::Close()
+{
+    if (Application->MainForm() == this)
+        Application->Terminate();
+    else if (modalLevel_ > 0)
+        ModalResult = mrCancel;
+    else
+        Hide();
+}
+
+TModalResult TCustomForm::ShowModal()
+{
+    std::vector<TCustomForm*> disabled;
+    for (TCustomForm* form : liveForms()) {
+        if (form != this && form->Enabled) {
+            form->Enabled = false;
+            disabled.push_back(form);
+        }
+    }
+    ModalResult = mrNone;
+    ++modalLevel_;
+    Show();
+    Changed(Aspect::Modal);
+    Backend& backend = CurrentBackend();
+    for (;;) {
+        Application->ProcessMessagesNow();
+        if (Application->Terminated())
+            ModalResult = mrCancel;
+        if (ModalResult != mrNone)
+            break;
+        backend.waitForMessage();
+    }
+    --modalLevel_;
+    Hide();
+    Changed(Aspect::Modal);
+    for (TCustomForm* form : disabled)
+        form->Enabled = true;
+    return ModalResult;
+}
+
+void TCustomForm::Dispatch(TMessage& message)
+{
+    if (message.Msg == WM_CLOSE)
+        Close();
+}
+
+void TCustomForm::intfDispatch(TMessage& message)
+{
+    try {
+        Dispatch(message);
+    } catch (...) {
+        Application->HandleException(this);
+    }
+}
+
+void TCustomForm::intfMoved(int left, int top)
+{
+    TRect bounds = BoundsRect();
+    TControl::SetBounds(left, top, bounds.Width, bounds.Height);
+}
+
+void TCustomForm::intfCloseRequest()
+{
+    TMessage message;
+    message.Msg = WM_CLOSE;
+    intfDispatch(message);
+}
+
+void TCustomForm::intfSetAcceptDrops(bool accept)
+{
+    acceptDrops_ = accept;
+    Changed(Aspect::AcceptDrops);
+}
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication() = default;
+
+void TApplication::formCreated(TCustomForm& form)
+{
+    if (mainForm_ == nullptr) {
+        mainForm_ = &form;
+        form.CreatePeer();
+    }
+}
+
+void TApplication::Run()
+{
+    Backend& backend = CurrentBackend();
+    if (mainForm_ != nullptr)
+        mainForm_->Show();
+    while (!terminated_) {
+        ProcessMessagesNow();
+        if (terminated_)
+            break;
+        backend.waitForMessage();
+    }
+}
+
+void TApplication::ProcessMessagesNow()
+{
+    Backend& backend = CurrentBackend();
+    backend.processPending();
+    pumpCountdown_ = backend.pumpStride();
+}
+
+void TApplication::HandleException(TObject*)
+{
+    try {
+        throw;
+    } catch (const Exception& exception) {
+        ShowException(exception);
+    } catch (const std::exception& exception) {
+        ShowException(Exception(exception.what()));
+    }
+}
+
+void TApplication::ShowException(const Exception& exception)
+{
+    AnsiString text = exception.Message;
+    if (!text.IsEmpty() && text.view().back() != '.')
+        text += ".";
+    CurrentBackend().showError(Title, text);
+}
+
+void TApplication::DestroyForms()
+{
+    while (ComponentCount() > 0)
+        delete Components(ComponentCount() - 1);
+    mainForm_ = nullptr;
+}
+
+TApplication* Application = new TApplication;

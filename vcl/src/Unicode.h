@@ -1,0 +1,13 @@
+// Code points to and from the ANSI code page.
+#pragma once
+
+#include "vcl/AnsiString.h"
+
+#include <string>
+#include <string_view>
+
+// The code point at the start of text and the bytes it takes; used is 0 for a bad sequence.
+char32_t DecodeUtf8(std::string_view text, std::size_t& used);
+void AppendUtf8(std::string& into, char32_t codePoint);
+// The code points in the current ANSI code page; what it cannot show becomes '?'.
+AnsiString AnsiFromCodePoints(const std::u32string& codePoints);

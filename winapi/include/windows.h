@@ -1,0 +1,31 @@
+// The few Windows types and constants the program uses, for builds without the Windows API.
+#pragma once
+
+#include <cstdint>
+
+#define WINAPI
+#define CALLBACK
+
+typedef int BOOL;
+typedef unsigned int UINT;
+typedef std::uint32_t DWORD;
+typedef char* LPSTR;
+typedef const char* LPCSTR;
+typedef std::uintptr_t WPARAM;
+typedef std::intptr_t LPARAM;
+typedef std::intptr_t LRESULT;
+
+typedef struct HWND__* HWND;
+typedef struct HINSTANCE__* HINSTANCE;
+typedef struct HDROP__* HDROP;
+
+#ifndef TRUE
+#define TRUE 1
+#define FALSE 0
+#endif
+
+#define WM_CLOSE 0x0010
+#define WM_DROPFILES 0x0233
+
+#define SW_HIDE 0
+#define SW_SHOWNORMAL 1
