@@ -221,6 +221,7 @@ void TApplication::DestroyForms()
     while (ComponentCount() > 0)
         delete Components(ComponentCount() - 1);
     mainForm_ = nullptr;
+    terminated_ = false;
 }
 
 TApplication* Application = new TApplication;

@@ -159,7 +159,8 @@ public:
     // Reports the exception being handled (call inside a catch block).
     void HandleException(TObject* sender);
     void ShowException(const Exception& exception);
-    // Destroys the forms; the process's exit path calls this while the backend still runs.
+    // Destroys the forms and returns to the state before start-up; the exit path calls this
+    // while the backend still runs.
     void DestroyForms();
 
 private:

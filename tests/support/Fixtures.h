@@ -1,0 +1,38 @@
+// The application started on the nogui backend, as the program starts it, with helpers to
+// drop files and to follow the status line.
+#pragma once
+
+#include "forms/About.h"
+#include "forms/Main.h"
+#include "support/TempDir.h"
+
+#include <vcl/NoGuiBackend.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+inline constexpr const char* kTitle = "Velmora Tesk PCM Extractor v1.1";
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Posts one drop of these paths and lets it be handled.
+    void drop(const std::vector<std::string>& paths);
+    std::string status() const { return Form1->L_Status->Caption.get().str(); }
+
+    NoGuiBackend* backend = nullptr;
+    // Every text L_Status showed, in order.
+    std::vector<std::string> statusLog;
+    TempDir dir;
+};
+
+// Literal-only stream that decodes to the given raw bytes.
+Bytes literalStream(const Bytes& raw);
+// The output bytes for raw bytes: each one XOR 0x80.
+Bytes unsignedSamples(const Bytes& raw);
+// A WAV file of the given samples as the converter writes it.
+Bytes waveFile(const Bytes& samples);
