@@ -3,8 +3,12 @@
 # make bench  builds optimised and runs the benchmarks
 # make format applies clang-format
 
-PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-            clang-format
+# Debian packages by what needs them.
+BUILD_PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+GUI_PACKAGES :=
+WINDOWS_PACKAGES :=
+FUZZ_PACKAGES :=
+PACKAGES := $(BUILD_PACKAGES) $(GUI_PACKAGES) $(WINDOWS_PACKAGES) $(FUZZ_PACKAGES)
 CMAKE := cmake
 
 .PHONY: all deps build test run bench format release

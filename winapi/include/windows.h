@@ -29,3 +29,6 @@ typedef struct HDROP__* HDROP;
 
 #define SW_HIDE 0
 #define SW_SHOWNORMAL 1
+
+// The GUI entry point; on Linux the window program's main calls it.
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
