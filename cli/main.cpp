@@ -1,6 +1,6 @@
 // pcm-extract: converts the files named on the command line as one drop on the main window.
-#include "cli/TerminalView.h"
 #include "forms/Main.h"
+#include "cli/TerminalView.h"
 
 #include <vcl/NoGuiBackend.h>
 

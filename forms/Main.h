@@ -28,8 +28,8 @@ public:
     void WMDropFiles(TMessage& Message);
     // Decodes inputLength bytes of compressed samples from startOffset on, appending one
     // unsigned sample byte per decoded byte to output.
-    void ExtractPcm(crt::FILE* input, crt::FILE* output, std::uint32_t inputLength,
-                    int windowStart, int startOffset);
+    void ExtractPcm(crt::FILE* input, crt::FILE* output, std::uint32_t inputLength, int windowStart,
+                    int startOffset);
     // Writes the 44-byte header over the start of an output of outputLength bytes in all.
     void WriteWaveHeader(crt::FILE* output, std::uint32_t outputLength);
 

@@ -44,8 +44,8 @@ DecodeCase everyTenth()
     for (int tenth = 0; tenth <= 9; ++tenth)
         statuses.push_back("Extracting... " + std::to_string(tenth) + "0%");
     statuses.push_back("Done.");
-    return {"a 100-byte stream shows every tenth once", input,
-            concat({repeat(0x81, 88), {0x7F}}), statuses};
+    return {"a 100-byte stream shows every tenth once", input, concat({repeat(0x81, 88), {0x7F}}),
+            statuses};
 }
 
 std::vector<DecodeCase> cases()
@@ -67,8 +67,7 @@ std::vector<DecodeCase> cases()
         {"a lone flag byte reads one literal past the end", {0x00}, {0x7F}},
         // Distance 3839 lands before the start of the stream: the window holds silence there.
         {"a flag byte with bit 7 set at the end copies one byte",
-         concat({literalStream(Bytes(8, 0x05)), {0x80}}),
-         concat({repeat(0x85, 8), {0x80}})},
+         concat({literalStream(Bytes(8, 0x05)), {0x80}}), concat({repeat(0x85, 8), {0x80}})},
         {"a reference cut after its first byte copies one byte", {0x80, 0x05}, {0x80}},
         {"a reference behind the start yields silence", {0x80, 0x10, 0x30}, {0x80}},
         distanceZero(),
@@ -118,10 +117,9 @@ TEST_P(DecoderTest, DecodesExactly)
     crt::FILE* in = crt::fopen(inPath.c_str(), "rb");
     crt::FILE* out = crt::fopen(outPath.c_str(), "wb");
     ASSERT_TRUE(in && out);
-    std::uint32_t length = c.inputLength != 0
-                               ? c.inputLength
-                               : static_cast<std::uint32_t>(c.input.size()) -
-                                     static_cast<std::uint32_t>(c.startOffset);
+    std::uint32_t length = c.inputLength != 0 ? c.inputLength
+                                              : static_cast<std::uint32_t>(c.input.size()) -
+                                                    static_cast<std::uint32_t>(c.startOffset);
     Form1->ExtractPcm(in, out, length, c.windowStart, c.startOffset);
     crt::fclose(in);
     ASSERT_EQ(crt::fclose(out), 0);
@@ -132,22 +130,21 @@ TEST_P(DecoderTest, DecodesExactly)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, DecoderTest, ::testing::ValuesIn(cases()),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Examples, DecoderTest, ::testing::ValuesIn(cases()), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+});
 
 // The output of a stream that refers only to bytes it produced does not depend on where the
 // window starts.
 TEST_F(AppTest, WindowStartDoesNotChangeSelfContainedStreams)
 {
     // Literals 1 to 8, then alternating literals and references no further back than that.
-    Bytes input = {0x00, 1,    2,  3,    4,    5,  6,    7,    8,    0x55, 0x03,
-                   0x03, 0x10, 9,  0x05, 0x20, 10, 0x01, 0xF0, 11,   0x08, 0x00};
+    Bytes input = {0x00, 1,    2, 3,    4,    5,  6,    7,    8,  0x55, 0x03,
+                   0x03, 0x10, 9, 0x05, 0x20, 10, 0x01, 0xF0, 11, 0x08, 0x00};
     std::string inPath = dir / "in.snd";
     writeFile(inPath, input);
     std::vector<Bytes> outputs;

@@ -13,7 +13,8 @@ Bytes counting(std::size_t count)
 
 std::uint32_t le32(const Bytes& file, std::size_t at)
 {
-    return file[at] | file[at + 1] << 8 | file[at + 2] << 16 | static_cast<std::uint32_t>(file[at + 3]) << 24;
+    return file[at] | file[at + 1] << 8 | file[at + 2] << 16 |
+           static_cast<std::uint32_t>(file[at + 3]) << 24;
 }
 
 class WaveLayoutTest : public AppTest, public ::testing::WithParamInterface<std::size_t> {};
@@ -26,8 +27,8 @@ TEST_P(WaveLayoutTest, HoldsEveryDecodedByteBehindTheHeader)
     drop({dir / "s.snd"});
     Bytes file = readFile(dir / "s.WAV");
     ASSERT_EQ(file.size(), 44 + n);
-    EXPECT_EQ(le32(file, 4), 36 + n);  // RIFF size: the file less 8
-    EXPECT_EQ(le32(file, 40), n);      // data size
+    EXPECT_EQ(le32(file, 4), 36 + n); // RIFF size: the file less 8
+    EXPECT_EQ(le32(file, 40), n);     // data size
     EXPECT_EQ(file, waveFile(unsignedSamples(raw)));
 }
 
