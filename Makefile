@@ -2,6 +2,7 @@
 # make test   installs what is missing, builds with the sanitizers and runs every test
 # make bench  builds optimised and runs the benchmarks
 # make format applies clang-format
+# make fuzz   builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS (60)
 
 # Debian packages by what needs them.
 BUILD_PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
@@ -10,8 +11,11 @@ WINDOWS_PACKAGES :=
 FUZZ_PACKAGES :=
 PACKAGES := $(BUILD_PACKAGES) $(GUI_PACKAGES) $(WINDOWS_PACKAGES) $(FUZZ_PACKAGES)
 CMAKE := cmake
+# Only `make fuzz` needs these; the corpus replays in `make test` build with g++.
+FUZZER_PACKAGES := clang libclang-rt-14-dev
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build test run bench format release
+.PHONY: all deps build test run bench format release fuzz
 
 all: build
 
@@ -49,3 +53,9 @@ bench: release
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+fuzz:
+	$(MAKE) deps PACKAGES="$(BUILD_PACKAGES) $(FUZZER_PACKAGES)"
+	$(CMAKE) --preset fuzz
+	$(CMAKE) --build --preset fuzz
+	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run.sh

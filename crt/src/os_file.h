@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace crt::testing {
+enum class FileCall;
+}
+
 namespace crt::os {
 
 enum class OpenMode { Read, CreateOrTruncate, CreateNew };
@@ -13,5 +17,8 @@ int closeFile(int fd);
 long readSome(int fd, unsigned char* into, std::size_t size); // bytes, 0 at the end, -1 on error
 bool writeAll(int fd, const unsigned char* data, std::size_t size);
 std::int64_t seek(int fd, std::int64_t offset, int whence);
+
+// What a test's fault hook says about the call: 0, or the errno to fail it with.
+int injectedFault(testing::FileCall call, int fd, std::size_t size);
 
 } // namespace crt::os

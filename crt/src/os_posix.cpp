@@ -1,3 +1,4 @@
+#include "crt/fault_seam.h"
 #include "crt/files.h"
 #include "crt/stream.h"
 #include "os_file.h"
@@ -11,6 +12,17 @@
 
 namespace crt {
 namespace os {
+
+using testing::FileCall;
+
+// Sets errno to a fault a test injects; true when there is one.
+static bool injected(FileCall call, int fd, std::size_t size)
+{
+    int code = injectedFault(call, fd, size);
+    if (code != 0)
+        errno = code;
+    return code != 0;
+}
 
 int openFile(const char* path, OpenMode mode)
 {
@@ -26,6 +38,8 @@ int openFile(const char* path, OpenMode mode)
         flags |= O_WRONLY | O_CREAT | O_EXCL;
         break;
     }
+    if (injected(FileCall::Open, -1, 0))
+        return -1;
     int fd;
     do
         fd = ::open(path, flags, 0666);
@@ -42,10 +56,20 @@ int openFile(const char* path, OpenMode mode)
     return fd;
 }
 
-int closeFile(int fd) { return ::close(fd); }
+int closeFile(int fd)
+{
+    int code = injectedFault(FileCall::Close, fd, 0);
+    int result = ::close(fd);
+    if (code == 0)
+        return result;
+    errno = code;
+    return -1;
+}
 
 long readSome(int fd, unsigned char* into, std::size_t size)
 {
+    if (injected(FileCall::Read, fd, size))
+        return -1;
     ssize_t got;
     do
         got = ::read(fd, into, size);
@@ -55,6 +79,8 @@ long readSome(int fd, unsigned char* into, std::size_t size)
 
 bool writeAll(int fd, const unsigned char* data, std::size_t size)
 {
+    if (size > 0 && injected(FileCall::Write, fd, size))
+        return false;
     while (size > 0) {
         ssize_t put = ::write(fd, data, size);
         if (put < 0) {
@@ -74,6 +100,8 @@ bool writeAll(int fd, const unsigned char* data, std::size_t size)
 
 std::int64_t seek(int fd, std::int64_t offset, int whence)
 {
+    if (injected(FileCall::Seek, fd, 0))
+        return -1;
     return ::lseek(fd, static_cast<off_t>(offset), whence);
 }
 
@@ -112,7 +140,12 @@ bool isWritable(const char* path)
     return ::access(path, W_OK) == 0;
 }
 
-int renameReplacing(const char* from, const char* to) { return ::rename(from, to); }
+int renameReplacing(const char* from, const char* to)
+{
+    if (os::injected(os::FileCall::Rename, -1, 0))
+        return -1;
+    return ::rename(from, to);
+}
 
 int removeFile(const char* path) { return ::unlink(path); }
 

@@ -109,9 +109,10 @@ TCustomForm::TCustomForm(TComponent* owner, const TFormClass<Form>& formClass)
           owner, formClass.name,
           [](TCustomForm& form, const void* methods, std::string_view name) -> TNotifyEvent {
               auto* list = static_cast<const TFormClass<Form>*>(methods);
-              for (const auto& [methodName, method] : list->methods)
-                  if (name == methodName)
-                      return [&form, method](TObject* sender) {
+              // A named pair, not a structured binding: clang 14 cannot capture one.
+              for (const auto& entry : list->methods)
+                  if (name == entry.first)
+                      return [&form, method = entry.second](TObject* sender) {
                           (static_cast<Form&>(form).*method)(sender);
                       };
               return nullptr;

@@ -1,0 +1,27 @@
+// Lets tests make the file system fail: a hook asked before each call the streams and the file
+// operations make to the operating system. Only the buffer refills and flushes reach it, never
+// a per-byte call, so it costs nothing while unset.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace crt::testing {
+
+enum class FileCall { Open, Read, Write, Seek, Close, Rename };
+
+// fd is the descriptor (-1 for Open and Rename), size the bytes asked for (0 where none).
+// Returns 0 to let the call go ahead, or the errno it fails with. A failed Close still releases
+// the descriptor, as close() on POSIX does.
+using FaultHook = std::function<int(FileCall call, int fd, std::size_t size)>;
+
+// Installs the hook for as long as the object lives.
+class ScopedFaultHook {
+public:
+    explicit ScopedFaultHook(FaultHook hook);
+    ~ScopedFaultHook();
+    ScopedFaultHook(const ScopedFaultHook&) = delete;
+    ScopedFaultHook& operator=(const ScopedFaultHook&) = delete;
+};
+
+} // namespace crt::testing

@@ -1,0 +1,223 @@
+// The decoder fed any bytes, with the window starting wherever the input's first four bytes
+// say. It must agree with a plain decoding of the same bytes in memory, write at least one
+// byte and at most 16 per token, give the same output every time, show the tenths in rising
+// order, and, for a stream that refers only to bytes it has produced, give an output that does
+// not depend on the window's start.
+#include "FuzzCheck.h"
+
+#include "forms/Main.h"
+
+#include <vcl/NoGuiBackend.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A file in memory that the crt streams open by name.
+class MemoryFile {
+public:
+    explicit MemoryFile(const char* name)
+        : fd_(::memfd_create(name, 0)), path_("/proc/self/fd/" + std::to_string(fd_))
+    {
+        FUZZ_CHECK(fd_ >= 0, "memfd_create failed");
+    }
+    const char* path() const { return path_.c_str(); }
+    void assign(const Bytes& bytes)
+    {
+        FUZZ_CHECK(::ftruncate(fd_, 0) == 0, "ftruncate failed");
+        FUZZ_CHECK(::pwrite(fd_, bytes.data(), bytes.size(), 0) ==
+                       static_cast<ssize_t>(bytes.size()),
+                   "pwrite failed");
+    }
+    Bytes contents() const
+    {
+        struct stat st {};
+        FUZZ_CHECK(::fstat(fd_, &st) == 0, "fstat failed");
+        Bytes bytes(static_cast<std::size_t>(st.st_size));
+        FUZZ_CHECK(::pread(fd_, bytes.data(), bytes.size(), 0) ==
+                       static_cast<ssize_t>(bytes.size()),
+                   "pread failed");
+        return bytes;
+    }
+
+private:
+    int fd_;
+    std::string path_;
+};
+
+struct Decoded {
+    Bytes output;
+    std::vector<std::string> statuses;
+};
+
+struct Harness {
+    MemoryFile input{"decoder-input"};
+    MemoryFile output{"decoder-output"};
+    std::vector<std::string> statuses;
+
+    Harness()
+    {
+        Application->Title = "fuzz";
+        Application->CreateForm(Form1);
+        NoGuiBackend::Current()->TextChanged = [this](TControl& control) {
+            if (&control == Form1->L_Status)
+                statuses.push_back(control.Caption.get().str());
+        };
+    }
+
+    Decoded decode(const Bytes& stream, int windowStart)
+    {
+        input.assign(stream);
+        crt::FILE* in = crt::fopen(input.path(), "rb");
+        crt::FILE* out = crt::fopen(output.path(), "wb");
+        FUZZ_CHECK(in != nullptr && out != nullptr, "cannot open the memory files");
+        statuses.clear();
+        Form1->ExtractPcm(in, out, static_cast<std::uint32_t>(stream.size()), windowStart, 0);
+        crt::fclose(in);
+        FUZZ_CHECK(crt::fclose(out) == 0, "writing to memory failed");
+        return {output.contents(), statuses};
+    }
+};
+
+// The format read straight from memory: a flag byte, then per bit a literal or a two-byte
+// reference; a read past the end gives -1; the window starts zeroed, as the decoder's does.
+struct Model {
+    Bytes output;
+    std::vector<std::string> statuses;
+    std::size_t tokens = 0;
+};
+
+Model decodeInMemory(const Bytes& stream, std::uint32_t windowStart)
+{
+    Model model;
+    std::array<std::uint8_t, 4096> window{};
+    const auto length = static_cast<std::uint32_t>(stream.size());
+    std::size_t next = 0;
+    auto read = [&]() -> int { return next < stream.size() ? stream[next++] : -1; };
+    std::uint32_t position = windowStart;
+    std::uint32_t consumed = 0;
+    std::int64_t shown = -1;
+    auto put = [&](std::uint8_t raw) {
+        window[position++ & 4095] = raw;
+        model.output.push_back(raw ^ 0x80);
+    };
+    for (;;) {
+        auto tenth = static_cast<std::int64_t>(static_cast<std::uint32_t>(next) * 10 / length);
+        if (tenth != shown) {
+            shown = tenth;
+            model.statuses.push_back("Extracting... " + std::to_string(tenth) + "0%");
+        }
+        unsigned flags = static_cast<unsigned>(read()) & 0xFF;
+        ++consumed;
+        for (int bit = 7; bit >= 0; --bit) {
+            ++model.tokens;
+            if ((flags >> bit & 1) == 0) {
+                put(static_cast<std::uint8_t>(read()));
+                if (++consumed >= length)
+                    goto done;
+            } else {
+                auto a = static_cast<std::uint32_t>(read());
+                auto b = static_cast<std::uint32_t>(read());
+                std::uint32_t source = position - ((b & 0x0F) * 256 + a);
+                consumed += 2;
+                for (std::uint32_t i = 0; i <= (b & 0xF0) >> 4; ++i) {
+                    put(window[source++ & 4095]);
+                    if (consumed >= length)
+                        goto done;
+                }
+            }
+        }
+    }
+done:
+    model.statuses.push_back("Done.");
+    return model;
+}
+
+// The same tokens rebuilt so that every reference reaches back only over bytes already
+// produced (a reference with nothing behind it becomes a literal), ending after a whole token.
+Bytes selfContained(const Bytes& stream)
+{
+    Bytes built;
+    std::uint64_t produced = 0;
+    std::size_t next = 0;
+    while (next < stream.size()) {
+        unsigned flags = stream[next++];
+        std::size_t flagAt = built.size();
+        built.push_back(0);
+        unsigned newFlags = 0;
+        int tokens = 0;
+        for (int bit = 7; bit >= 0 && next < stream.size(); --bit, ++tokens) {
+            bool reference = (flags >> bit & 1) != 0;
+            if (!reference || produced == 0 || next + 1 >= stream.size()) {
+                built.push_back(stream[next++]);
+                ++produced;
+                continue;
+            }
+            std::uint32_t a = stream[next++];
+            std::uint32_t b = stream[next++];
+            std::uint32_t distance = (b & 0x0F) * 256 + a;
+            if (distance == 0)
+                distance = 4096;
+            std::uint64_t reach = produced < 4096 ? produced : 4096;
+            distance = static_cast<std::uint32_t>((distance - 1) % reach + 1) & 4095;
+            newFlags |= 1u << bit;
+            built.push_back(static_cast<std::uint8_t>(distance & 0xFF));
+            built.push_back(static_cast<std::uint8_t>((b & 0xF0) | distance >> 8));
+            produced += ((b & 0xF0) >> 4) + 1;
+        }
+        if (tokens == 0)
+            built.pop_back(); // a flag byte with no token after it would read past the end
+        else
+            built[flagAt] = static_cast<std::uint8_t>(newFlags);
+    }
+    return built;
+}
+
+void checkAgainstModel(const Decoded& got, const Model& model, std::size_t streamSize)
+{
+    FUZZ_CHECK(!got.output.empty(), "no byte written");
+    FUZZ_CHECK(got.output.size() <= 16 * model.tokens, "%zu bytes from %zu tokens",
+               got.output.size(), model.tokens);
+    FUZZ_CHECK(got.output.size() <= 8 * streamSize + 1, "%zu bytes from %zu input bytes",
+               got.output.size(), streamSize);
+    FUZZ_CHECK(got.output == model.output, "output differs from the in-memory decoding");
+    FUZZ_CHECK(got.statuses == model.statuses, "the status line differs");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static Harness harness;
+    if (size < 5)
+        return 0;
+    std::uint32_t start = 0;
+    std::memcpy(&start, data, 4);
+    int windowStart = static_cast<int>(start);
+    Bytes stream(data + 4, data + size);
+
+    Decoded first = harness.decode(stream, windowStart);
+    checkAgainstModel(first, decodeInMemory(stream, start), stream.size());
+    Decoded again = harness.decode(stream, windowStart);
+    FUZZ_CHECK(again.output == first.output && again.statuses == first.statuses,
+               "the same input decoded differently");
+
+    Bytes closed = selfContained(stream);
+    if (closed.empty())
+        return 0;
+    Decoded shifted = harness.decode(closed, windowStart);
+    checkAgainstModel(shifted, decodeInMemory(closed, start), closed.size());
+    Decoded atZero = harness.decode(closed, 0);
+    FUZZ_CHECK(shifted.output == atZero.output,
+               "a self-contained stream depends on the window start %d", windowStart);
+    return 0;
+}

@@ -1,0 +1,21 @@
+#!/bin/sh
+# Runs each fuzz target of the fuzz preset for FUZZ_SECONDS (default 60). New inputs go to the
+# build tree's corpus (build/fuzz/corpus/<target>), findings to build/fuzz/artifacts; the
+# committed seeds under fuzz/corpus are read, never written. FUZZ_TARGETS picks targets.
+set -eu
+cd "$(dirname "$0")/.."
+seconds=${FUZZ_SECONDS:-60}
+targets=${FUZZ_TARGETS:-decoder form file_names}
+build=build/fuzz
+mkdir -p "$build/artifacts"
+for target in $targets; do
+    corpus="$build/corpus/$target"
+    mkdir -p "$corpus"
+    set -- -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+        -artifact_prefix="$build/artifacts/$target-"
+    if [ -f "fuzz/$target.dict" ]; then
+        set -- "$@" -dict="fuzz/$target.dict"
+    fi
+    echo "== $target: $seconds s"
+    "$build/fuzz/${target}_fuzz" "$@" "$corpus" "fuzz/corpus/$target"
+done
