@@ -118,11 +118,17 @@ AnsiString TForm1::ConvertFile(const AnsiString& path)
         ExtractPcm(input.get(), output.Stream(), static_cast<std::uint32_t>(length), 0, 0);
     }
     int readError = crt::errorCode(input.get());
+    int writeError = crt::errorCode(output.Stream());
+    // A decode that ran to its end has read every byte of the length taken before; fewer
+    // means the file was cut short meanwhile and the rest came from reads past its end.
+    bool cutShort = crt::ftell(input.get()) < length;
     input.reset();
     if (readError != 0)
         return because("Cannot read", inShown, readError);
-    if (int code = crt::errorCode(output.Stream()))
-        return because("Cannot write", outShown, code);
+    if (writeError != 0)
+        return because("Cannot write", outShown, writeError);
+    if (cutShort)
+        return "Cannot read " + inShown + ": the file got shorter while it was read";
 
     auto samples = static_cast<std::uint64_t>(crt::ftell(output.Stream())) - kHeaderSize;
     if (samples > kMaxSamples)

@@ -1,18 +1,26 @@
 // A drop converted file by file: the outputs, the labels, nested drops, and every way a file
 // can fail without losing or corrupting anything.
 #include "support/Fixtures.h"
+#include "support/Tool.h"
+
+#include <crt/fault_seam.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <grp.h>
 #include <map>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using crt::testing::FileCall;
 
 namespace {
 
@@ -30,8 +38,7 @@ TEST_F(AppTest, TwoFilesInTwoFoldersLeaveTheLastNames)
     writeFile(dir / "b/two.dat", {0x20, 0x00, 0x7F, 0x02, 0x30, 0x80});
     drop({dir / "a/one.snd", dir / "b/two.dat"});
     EXPECT_EQ(readFile(dir / "a/one.WAV"), expectedWave());
-    EXPECT_EQ(readFile(dir / "b/two.WAV"),
-              waveFile({0x80, 0xFF, 0x80, 0xFF, 0x80, 0xFF, 0x00}));
+    EXPECT_EQ(readFile(dir / "b/two.WAV"), waveFile({0x80, 0xFF, 0x80, 0xFF, 0x80, 0xFF, 0x00}));
     EXPECT_EQ(caption(Form1->L_FileName), "two.dat");
     EXPECT_EQ(caption(Form1->L_OutFile), "two.WAV");
     EXPECT_EQ(status(), "Done.");
@@ -131,49 +138,186 @@ TEST_F(AppTest, NestedDropOfAFileInUseIsSkipped)
     ASSERT_TRUE(posted);
     EXPECT_EQ(readFile(dir / "busy.WAV"), waveFile(unsignedSamples(longRaw)));
     EXPECT_EQ(Form1->FailedFiles, 2);
-    EXPECT_NE(std::find(statusLog.begin(), statusLog.end(),
-                        "Done. 2 of 2 files failed."),
+    EXPECT_NE(std::find(statusLog.begin(), statusLog.end(), "Done. 2 of 2 files failed."),
               statusLog.end());
 }
 
-// Each fault: the message shown, and that nothing but the expected output appeared.
+// How a case runs: in this process, or in a child process with a file-size limit (a full disk
+// at that size) or as an unprivileged user (so that permissions hold when the tests run as root).
+struct Setting {
+    bool unprivileged = false;
+    long long fileSizeLimit = -1; // bytes, -1 for none
+};
+
+// Runs check, in a child process when the setting asks for one; returns what it found wrong,
+// empty when nothing.
+std::string runWith(const Setting& setting, const std::function<std::string()>& check)
+{
+    if (!setting.unprivileged && setting.fileSizeLimit < 0)
+        return check();
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return "pipe failed";
+    std::fflush(nullptr);
+    pid_t child = ::fork();
+    if (child < 0)
+        return "fork failed";
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        std::string found;
+        if (setting.fileSizeLimit >= 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            auto limit = static_cast<rlim_t>(setting.fileSizeLimit);
+            rlimit rl = {limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &rl);
+        }
+        if (setting.unprivileged && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            found = "cannot become an unprivileged user";
+        else
+            found = check();
+        for (std::size_t done = 0; done < found.size();) {
+            ssize_t put = ::write(pipeFds[1], found.data() + done, found.size() - done);
+            if (put <= 0)
+                break;
+            done += static_cast<std::size_t>(put);
+        }
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string found;
+    char chunk[256];
+    for (ssize_t got; (got = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;)
+        found.append(chunk, static_cast<std::size_t>(got));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        found += "the child process did not end normally";
+    return found;
+}
+
+// Collects what a check finds wrong.
+class Findings {
+public:
+    void expect(bool ok, const std::string& what)
+    {
+        if (!ok)
+            text_ += what + "\n";
+    }
+    std::string text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+// What a file held before a drop; the bytes are kept for files of up to 1 MiB.
+struct FileState {
+    std::uintmax_t size = 0;
+    fs::file_time_type modified;
+    Bytes bytes;
+    friend bool operator==(const FileState&, const FileState&) = default;
+};
+
+std::map<std::string, FileState> regularFiles(const TempDir& dir)
+{
+    std::map<std::string, FileState> files;
+    for (const std::string& name : dir.listAll()) {
+        std::string path = dir / name;
+        if (!fs::is_regular_file(path))
+            continue;
+        FileState state{fs::file_size(path), fs::last_write_time(path), {}};
+        if (state.size <= (1u << 20))
+            state.bytes = readFile(path);
+        files[name] = state;
+    }
+    return files;
+}
+
+// Fails the 44-byte write at the start of a file: the header, written last.
+int headerWriteFails(FileCall call, int fd, std::size_t size)
+{
+    return call == FileCall::Write && size == 44 && ::lseek(fd, 0, SEEK_CUR) == 0 ? ENOSPC : 0;
+}
+
+int outputCloseFails(FileCall call, int fd, std::size_t)
+{
+    return call == FileCall::Close && (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_WRONLY ? EIO : 0;
+}
+
+// The nth call of a kind fails.
+crt::testing::FaultHook nthFails(FileCall kind, int nth, int code)
+{
+    return [kind, nth, code, seen = 0](FileCall call, int, std::size_t) mutable {
+        return call == kind && ++seen == nth ? code : 0;
+    };
+}
+
+// Each fault: the status line, every file in the folder afterwards (no temporary file among
+// them), and how the fault is made. A row whose message is "Done." converts.
 struct Fault {
     const char* name;
     std::function<std::string(const TempDir&)> arrange; // returns the path to drop
     const char* message;
     std::vector<std::string> filesAfter;
+    Setting setting;
+    crt::testing::FaultHook inject; // a fault in the file calls; pcm-extract cannot be given one
 };
+
+Bytes bigStream() { return literalStream(Bytes(200000, 0x44)); }
 
 std::vector<Fault> faults()
 {
     return {
-        {"missing input", [](const TempDir& d) { return d / "gone.snd"; },
-         "Cannot open gone.snd: No such file or directory", {}},
+        {"missing input",
+         [](const TempDir& d) { return d / "gone.snd"; },
+         "Cannot open gone.snd: No such file or directory",
+         {}},
         {"a folder as input",
          [](const TempDir& d) {
              fs::create_directory(d / "folder.snd");
              return d / "folder.snd";
          },
-         "Cannot open folder.snd: Is a directory", {"folder.snd"}},
+         "Cannot open folder.snd: Is a directory",
+         {"folder.snd"}},
         {"empty input",
          [](const TempDir& d) {
              writeFile(d / "empty.snd", {});
              return d / "empty.snd";
          },
-         "Skipped empty.snd: the file is empty", {"empty.snd"}},
+         "Skipped empty.snd: the file is empty",
+         {"empty.snd"}},
+        {"larger than 4 GB",
+         [](const TempDir& d) {
+             writeFile(d / "huge.snd", {});
+             fs::resize_file(d / "huge.snd", 0x100000001ull); // sparse: takes no space
+             return d / "huge.snd";
+         },
+         "Skipped huge.snd: larger than 4 GB",
+         {"huge.snd"}},
         {"output is the input",
          [](const TempDir& d) {
              writeFile(d / "self.WAV", {0x20, 0x00, 0x7F, 0x02, 0x30, 0x80});
              return d / "self.WAV";
          },
-         "Skipped self.WAV: its output would replace it", {"self.WAV"}},
+         "Skipped self.WAV: its output would replace it",
+         {"self.WAV"}},
+        {"output name is a hard link of the input",
+         [](const TempDir& d) {
+             writeFile(d / "h.snd", literalStream(kRaw));
+             fs::create_hard_link(d / "h.snd", d / "h.WAV");
+             return d / "h.snd";
+         },
+         "Skipped h.snd: its output would replace it",
+         {"h.WAV", "h.snd"}},
         {"output name taken by a folder",
          [](const TempDir& d) {
              writeFile(d / "x.snd", literalStream(kRaw));
              fs::create_directory(d / "x.WAV");
              return d / "x.snd";
          },
-         "Cannot write x.WAV: a folder has that name", {"x.WAV", "x.snd"}},
+         "Cannot write x.WAV: a folder has that name",
+         {"x.WAV", "x.snd"}},
         {"read-only earlier output",
          [](const TempDir& d) {
              writeFile(d / "r.snd", literalStream(kRaw));
@@ -181,14 +325,133 @@ std::vector<Fault> faults()
              fs::permissions(d / "r.WAV", fs::perms::owner_read | fs::perms::group_read);
              return d / "r.snd";
          },
-         "Cannot write r.WAV: the file is read-only", {"r.WAV", "r.snd"}},
+         "Cannot write r.WAV: the file is read-only",
+         {"r.WAV", "r.snd"}},
+        {"symbolic link to a file",
+         [](const TempDir& d) {
+             writeFile(d / "target.dat", literalStream(kRaw));
+             fs::create_symlink(d / "target.dat", d / "link.snd");
+             return d / "link.snd";
+         },
+         "Done.",
+         {"link.WAV", "link.snd", "target.dat"}},
+        {"dangling symbolic link",
+         [](const TempDir& d) {
+             fs::create_symlink(d / "nowhere.dat", d / "dangling.snd");
+             return d / "dangling.snd";
+         },
+         "Cannot open dangling.snd: No such file or directory",
+         {"dangling.snd"}},
         {"symbolic link to the input's own output",
          [](const TempDir& d) {
              writeFile(d / "t.WAV", {0x00, 0x41});
              fs::create_symlink(d / "t.WAV", d / "t.snd");
              return d / "t.snd";
          },
-         "Skipped t.snd: its output would replace it", {"t.WAV", "t.snd"}},
+         "Skipped t.snd: its output would replace it",
+         {"t.WAV", "t.snd"}},
+        {"unreadable input",
+         [](const TempDir& d) {
+             writeFile(d / "secret.snd", literalStream(kRaw));
+             fs::permissions(d / "secret.snd", fs::perms::none);
+             fs::permissions(d.path(), fs::perms::all);
+             return d / "secret.snd";
+         },
+         "Cannot open secret.snd: Permission denied",
+         {"secret.snd"},
+         {.unprivileged = true}},
+        {"read-only folder",
+         [](const TempDir& d) {
+             fs::create_directory(d / "ro");
+             writeFile(d / "ro/in.snd", literalStream(kRaw));
+             writeFile(d / "ro/in.WAV", {1, 2, 3});
+             fs::permissions(d.path(), fs::perms::all);
+             fs::permissions(d / "ro/in.WAV", fs::perms::all);
+             fs::permissions(d / "ro", fs::perms::owner_read | fs::perms::owner_exec |
+                                           fs::perms::others_read | fs::perms::others_exec);
+             return d / "ro/in.snd";
+         },
+         "Cannot write in.WAV: Permission denied",
+         {"ro", "ro/in.WAV", "ro/in.snd"},
+         {.unprivileged = true}},
+        {"disk full at the first byte",
+         [](const TempDir& d) {
+             writeFile(d / "big.snd", bigStream());
+             writeFile(d / "big.WAV", {7, 7, 7});
+             return d / "big.snd";
+         },
+         "Cannot write big.WAV: File too large",
+         {"big.WAV", "big.snd"},
+         {.fileSizeLimit = 0}},
+        {"disk full in the middle",
+         [](const TempDir& d) {
+             writeFile(d / "big.snd", bigStream());
+             writeFile(d / "big.WAV", {7, 7, 7});
+             return d / "big.snd";
+         },
+         "Cannot write big.WAV: File too large",
+         {"big.WAV", "big.snd"},
+         {.fileSizeLimit = 100000}},
+        {"disk full at the header",
+         [](const TempDir& d) {
+             writeFile(d / "s.snd", literalStream(kRaw));
+             writeFile(d / "s.WAV", {7, 7, 7});
+             return d / "s.snd";
+         },
+         "Cannot write s.WAV: No space left on device",
+         {"s.WAV", "s.snd"},
+         {},
+         headerWriteFails},
+        {"the seek to the header fails",
+         [](const TempDir& d) {
+             writeFile(d / "s.snd", literalStream(kRaw));
+             writeFile(d / "s.WAV", {7, 7, 7});
+             return d / "s.snd";
+         },
+         "Cannot write s.WAV: Input/output error",
+         {"s.WAV", "s.snd"},
+         {},
+         nthFails(FileCall::Seek, 1, EIO)},
+        {"closing the output fails",
+         [](const TempDir& d) {
+             writeFile(d / "s.snd", literalStream(kRaw));
+             writeFile(d / "s.WAV", {7, 7, 7});
+             return d / "s.snd";
+         },
+         "Cannot write s.WAV: Input/output error",
+         {"s.WAV", "s.snd"},
+         {},
+         outputCloseFails},
+        {"the rename over the earlier output fails",
+         [](const TempDir& d) {
+             writeFile(d / "s.snd", literalStream(kRaw));
+             writeFile(d / "s.WAV", {7, 7, 7});
+             return d / "s.snd";
+         },
+         "Cannot write s.WAV: Input/output error",
+         {"s.WAV", "s.snd"},
+         {},
+         nthFails(FileCall::Rename, 1, EIO)},
+        {"the temporary file cannot be created",
+         [](const TempDir& d) {
+             writeFile(d / "s.snd", literalStream(kRaw));
+             writeFile(d / "s.WAV", {7, 7, 7});
+             return d / "s.snd";
+         },
+         "Cannot write s.WAV: No space left on device",
+         {"s.WAV", "s.snd"},
+         {},
+         nthFails(FileCall::Open, 2, ENOSPC)},
+        {"a read error in the middle",
+         [](const TempDir& d) {
+             writeFile(d / "big.snd", bigStream());
+             writeFile(d / "big.WAV", {7, 7, 7});
+             return d / "big.snd";
+         },
+         "Cannot read big.snd: Input/output error",
+         {"big.WAV", "big.snd"},
+         {},
+         nthFails(FileCall::Read, 2, EIO)},
     };
 }
 
@@ -196,21 +459,51 @@ void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
 
 class FaultTest : public AppTest, public ::testing::WithParamInterface<Fault> {};
 
+// The window and pcm-extract both report the fault, change no input, leave no temporary file
+// and keep any earlier output.
 TEST_P(FaultTest, IsReportedAndTouchesNothing)
 {
     const Fault& fault = GetParam();
     std::string path = fault.arrange(dir);
-    std::map<std::string, Bytes> before;
-    for (const std::string& name : dir.list())
-        if (fs::is_regular_file(dir / name))
-            before[name] = readFile(dir / name);
+    std::map<std::string, FileState> before = regularFiles(dir);
+    bool converts = std::string(fault.message) == "Done.";
+    auto filesAreAsExpected = [&] {
+        EXPECT_EQ(dir.listAll(), fault.filesAfter);
+        std::map<std::string, FileState> after = regularFiles(dir);
+        for (const auto& [name, state] : before)
+            EXPECT_TRUE(after.count(name) != 0 && after[name] == state) << name << " changed";
+    };
 
-    drop({path});
-    EXPECT_EQ(status(), fault.message);
-    EXPECT_EQ(Form1->FailedFiles, 1);
-    EXPECT_EQ(dir.list(), fault.filesAfter);
-    for (const auto& [name, bytes] : before)
-        EXPECT_EQ(readFile(dir / name), bytes) << name;
+    EXPECT_EQ(runWith(fault.setting,
+                      [&] {
+                          std::optional<crt::testing::ScopedFaultHook> hook;
+                          if (fault.inject)
+                              hook.emplace(fault.inject);
+                          drop({path});
+                          Findings found;
+                          found.expect(status() == fault.message, "the window shows " + status());
+                          found.expect(Form1->FailedFiles == (converts ? 0 : 1),
+                                       "the window counts " + std::to_string(Form1->FailedFiles) +
+                                           " failed files");
+                          return found.text();
+                      }),
+              "");
+    filesAreAsExpected();
+
+    if (fault.inject)
+        return;
+    EXPECT_EQ(runWith(fault.setting,
+                      [&] {
+                          ToolRun run = RunPcmExtract(Quoted(path));
+                          Findings found;
+                          found.expect(run.status == (converts ? 0 : 1),
+                                       "pcm-extract exits with " + std::to_string(run.status));
+                          found.expect(run.output.find(fault.message) != std::string::npos,
+                                       "pcm-extract says " + run.output);
+                          return found.text();
+                      }),
+              "");
+    filesAreAsExpected();
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, ::testing::ValuesIn(faults()), [](const auto& info) {
@@ -226,83 +519,113 @@ TEST_F(AppTest, AFailureIsNotHiddenByLaterFiles)
     writeFile(dir / "a.snd", literalStream(kRaw));
     writeFile(dir / "c.snd", literalStream(kRaw));
     drop({dir / "a.snd", dir / "b.snd", dir / "c.snd"});
-    EXPECT_EQ(status(),
-              "Done. 1 of 3 files failed: Cannot open b.snd: No such file or directory");
+    EXPECT_EQ(status(), "Done. 1 of 3 files failed: Cannot open b.snd: No such file or directory");
     EXPECT_TRUE(exists(dir / "a.WAV"));
     EXPECT_TRUE(exists(dir / "c.WAV"));
 }
 
-// Runs body in a child process (as an unprivileged user when the tests run as root, so that
-// permissions hold) and expects it to exit with 0.
-void inChild(const std::function<bool()>& body, bool dropPrivileges)
+// What changes on the disk while the first file of a drop of two is being converted. The
+// first file has an earlier output, {7, 7, 7}.
+struct Change {
+    const char* name;
+    std::function<void(const TempDir&)> act;
+    std::string message; // the status line after the drop
+    std::vector<std::string> filesAfter;
+    enum class First { Converted, KeptEarlier, NotChecked } first;
+    bool secondConverted;
+};
+
+std::vector<Change> changes()
 {
-    std::fflush(nullptr);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (dropPrivileges && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(3);
-        ::_exit(body() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    using First = Change::First;
+    const std::string failed = "Done. 1 of 2 files failed: ";
+    return {
+        {"a later file deleted",
+         [](const TempDir& d) { fs::remove(d / "second.snd"); },
+         failed + "Cannot open second.snd: No such file or directory",
+         {"first.WAV", "first.snd"},
+         First::Converted,
+         false},
+        {"a later file replaced by a folder",
+         [](const TempDir& d) {
+             fs::remove(d / "second.snd");
+             fs::create_directory(d / "second.snd");
+         },
+         failed + "Cannot open second.snd: Is a directory",
+         {"first.WAV", "first.snd", "second.snd"},
+         First::Converted,
+         false},
+        {"a later file emptied",
+         [](const TempDir& d) { writeFile(d / "second.snd", {}); },
+         failed + "Skipped second.snd: the file is empty",
+         {"first.WAV", "first.snd", "second.snd"},
+         First::Converted,
+         false},
+        {"the file being converted deleted",
+         [](const TempDir& d) { fs::remove(d / "first.snd"); },
+         "Done.",
+         {"first.WAV", "second.WAV", "second.snd"},
+         First::Converted,
+         true},
+        {"the file being converted cut short",
+         [](const TempDir& d) { fs::resize_file(d / "first.snd", 1000); },
+         failed + "Cannot read first.snd: the file got shorter while it was read",
+         {"first.WAV", "first.snd", "second.WAV", "second.snd"},
+         First::KeptEarlier,
+         true},
+        {"the output name taken by a folder",
+         [](const TempDir& d) {
+             fs::remove(d / "first.WAV");
+             fs::create_directory(d / "first.WAV");
+         },
+         failed + "Cannot write first.WAV: Is a directory",
+         {"first.WAV", "first.snd", "second.WAV", "second.snd"},
+         First::NotChecked,
+         true},
+    };
 }
 
-TEST_F(AppTest, UnreadableInputAndReadOnlyFolder)
-{
-    writeFile(dir / "secret.snd", literalStream(kRaw));
-    fs::permissions(dir / "secret.snd", fs::perms::none);
-    fs::create_directory(dir / "ro");
-    writeFile(dir / "ro/in.snd", literalStream(kRaw));
-    writeFile(dir / "ro/in.WAV", {1, 2, 3});
-    fs::permissions(dir.path(), fs::perms::all);
-    fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec |
-                                    fs::perms::others_read | fs::perms::others_exec);
-    fs::permissions(dir / "ro/in.WAV", fs::perms::all);
-    inChild(
-        [&] {
-            drop({dir / "secret.snd"});
-            bool unreadable = status() == "Cannot open secret.snd: Permission denied";
-            drop({dir / "ro/in.snd"});
-            bool readOnlyFolder = status() == "Cannot write in.WAV: Permission denied";
-            return unreadable && readOnlyFolder && readFile(dir / "ro/in.WAV") == Bytes{1, 2, 3};
-        },
-        true);
-    EXPECT_EQ(dir.list(), (std::vector<std::string>{"ro", "secret.snd"}));
-    EXPECT_EQ((std::vector<std::string>{"in.WAV", "in.snd"}),
-              [&] {
-                  std::vector<std::string> names;
-                  for (const auto& e : fs::directory_iterator(dir / "ro"))
-                      names.push_back(e.path().filename().string());
-                  std::sort(names.begin(), names.end());
-                  return names;
-              }());
-}
+void PrintTo(const Change& change, std::ostream* out) { *out << change.name; }
 
-// A full disk, made with a file-size limit: the error shows instead of "Done.", the temporary
-// file goes, and the earlier output stays as it was.
-TEST_F(AppTest, FullDiskKeepsTheEarlierOutput)
+class ChangeTest : public AppTest, public ::testing::WithParamInterface<Change> {};
+
+TEST_P(ChangeTest, DuringTheDropIsReportedAndLosesNothing)
 {
-    Bytes raw(200000, 0x44);
-    writeFile(dir / "big.snd", literalStream(raw));
-    writeFile(dir / "big.WAV", {7, 7, 7});
-    for (rlim_t limit : {rlim_t{0}, rlim_t{100000}}) {
-        SCOPED_TRACE(limit);
-        inChild(
-            [&] {
-                ::signal(SIGXFSZ, SIG_IGN);
-                struct rlimit rl {limit, limit};
-                ::setrlimit(RLIMIT_FSIZE, &rl);
-                drop({dir / "big.snd"});
-                return status() == "Cannot write big.WAV: File too large" &&
-                       Form1->FailedFiles == 1;
-            },
-            false);
-        EXPECT_EQ(readFile(dir / "big.WAV"), (Bytes{7, 7, 7}));
-        EXPECT_EQ(dir.list(), (std::vector<std::string>{"big.WAV", "big.snd"}));
+    const Change& change = GetParam();
+    Bytes firstRaw(200000, 0x44); // beyond one 64 KiB read, so that later reads see the change
+    writeFile(dir / "first.snd", literalStream(firstRaw));
+    writeFile(dir / "first.WAV", {7, 7, 7});
+    writeFile(dir / "second.snd", literalStream(kRaw));
+    bool acted = false;
+    backend->SetPumpHook([&] {
+        if (!acted && status() == "Extracting... 30%") {
+            acted = true;
+            change.act(dir);
+        }
+    });
+    drop({dir / "first.snd", dir / "second.snd"});
+    backend->SetPumpHook(nullptr);
+    ASSERT_TRUE(acted);
+
+    EXPECT_EQ(status(), change.message);
+    EXPECT_EQ(dir.listAll(), change.filesAfter);
+    if (change.first == Change::First::Converted) {
+        EXPECT_EQ(readFile(dir / "first.WAV"), waveFile(unsignedSamples(firstRaw)));
+    }
+    if (change.first == Change::First::KeptEarlier) {
+        EXPECT_EQ(readFile(dir / "first.WAV"), (Bytes{7, 7, 7}));
+    }
+    if (change.secondConverted) {
+        EXPECT_EQ(readFile(dir / "second.WAV"), expectedWave());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Changes, ChangeTest, ::testing::ValuesIn(changes()), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+});
 
 } // namespace

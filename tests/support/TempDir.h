@@ -18,6 +18,8 @@ public:
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
     // Names in the folder, sorted.
     std::vector<std::string> list() const;
+    // Everything in the folder and its subfolders, as sorted paths relative to it.
+    std::vector<std::string> listAll() const;
 
 private:
     std::string path_;
