@@ -33,6 +33,9 @@ void TForm1::ExtractPcm(crt::FILE* input, crt::FILE* output, std::uint32_t input
     char text[256];
 
     for (;;) {
+        // A failed read or write is final: the rest would be decoded from nothing or for nothing.
+        if (crt::ferror(input) || crt::ferror(output))
+            break;
         Application->ProcessMessages();
         // Progress in tenths of the input; the division runs only when the value can change.
         auto position = static_cast<std::uint64_t>(crt::ftell(input));

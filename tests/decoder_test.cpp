@@ -2,6 +2,10 @@
 // the window's wrap and the progress line.
 #include "support/Fixtures.h"
 
+#include <crt/fault_seam.h>
+
+#include <cerrno>
+
 namespace {
 
 struct DecodeCase {
@@ -159,6 +163,38 @@ TEST_F(AppTest, WindowStartDoesNotChangeSelfContainedStreams)
     }
     for (const Bytes& output : outputs)
         EXPECT_EQ(output, outputs.front());
+}
+
+// A read or a write that fails ends the decode at the next group: nothing is decoded from a
+// disk that stopped answering, nor for a disk that is full, and "Done." is not shown.
+TEST_F(AppTest, AFailedReadOrWriteEndsTheDecode)
+{
+    using crt::testing::FileCall;
+    struct Case {
+        const char* name;
+        FileCall failing; // the second read, or the first write
+        int nth;
+    } cases[] = {{"read error", FileCall::Read, 2}, {"disk full", FileCall::Write, 1}};
+    std::string inPath = dir / "in.snd";
+    writeFile(inPath, literalStream(Bytes(1 << 20, 0x11)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        crt::FILE* in = crt::fopen(inPath.c_str(), "rb");
+        crt::FILE* out = crt::fopen((dir / "out.raw").c_str(), "wb");
+        ASSERT_TRUE(in && out);
+        {
+            crt::testing::ScopedFaultHook hook(
+                [&, seen = 0](FileCall call, int, std::size_t) mutable {
+                    return call == c.failing && ++seen == c.nth ? EIO : 0;
+                });
+            Form1->ExtractPcm(in, out, static_cast<std::uint32_t>(1 << 20) / 8 * 9, 0, 0);
+        }
+        EXPECT_LE(crt::ftell(in), 2 * 65536);
+        EXPECT_LE(crt::ftell(out), 2 * 65536);
+        EXPECT_NE(status(), "Done.");
+        crt::fclose(in);
+        crt::fclose(out);
+    }
 }
 
 } // namespace
