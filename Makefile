@@ -1,6 +1,7 @@
 # make run    installs what is missing, builds and starts the window
 # make test   installs what is missing, builds with the sanitizers and runs every test
 # make bench  builds optimised and runs the benchmarks
+# make stress builds optimised and runs the stress runs (10,000 files, 1 GiB, nested drops)
 # make format applies clang-format
 # make fuzz   builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS (60)
 
@@ -15,7 +16,7 @@ CMAKE := cmake
 FUZZER_PACKAGES := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build test run bench format release fuzz
+.PHONY: all deps build test run bench format release fuzz stress
 
 all: build
 
@@ -50,6 +51,11 @@ run: release
 
 bench: release
 	build/release/bench/pcm_bench
+
+stress: release
+	build/release/bench/pcm-stress many build/release/cli/pcm-extract 10000
+	build/release/bench/pcm-stress big build/release/cli/pcm-extract 1024
+	build/release/bench/pcm-stress nested 64
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

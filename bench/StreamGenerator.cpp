@@ -52,3 +52,74 @@ void writeBenchmarkStream(const std::string& path, std::uint64_t size)
     if (std::fclose(out) != 0)
         throw std::runtime_error("cannot write " + path);
 }
+
+KnownStream makeKnownStream(std::uint64_t seed, std::size_t size)
+{
+    Random random;
+    random.state ^= seed * 0x9E3779B97F4A7C15ull;
+    KnownStream known;
+    std::uint8_t wave = static_cast<std::uint8_t>(seed);
+    std::size_t lastLength = 0; // bytes the last token produced, 0 for a literal
+    // A group needs its flag byte and at least one token.
+    while (known.stream.size() + 1 < size) {
+        std::size_t flagAt = known.stream.size();
+        known.stream.push_back(0);
+        unsigned flags = 0;
+        for (int bit = 7; bit >= 0 && known.stream.size() < size; --bit) {
+            std::uint32_t r = random.next();
+            if (known.raw.empty() || (r & 1) == 0) {
+                wave = static_cast<std::uint8_t>(wave + 3 + (r >> 1 & 3));
+                known.stream.push_back(wave);
+                known.raw.push_back(wave);
+                lastLength = 0;
+                continue;
+            }
+            std::size_t reach = known.raw.size() < 4096 ? known.raw.size() : 4096;
+            std::uint32_t distance = static_cast<std::uint32_t>(1 + (r >> 1) % reach);
+            std::uint32_t length = 1 + (r >> 13 & 0x0F);
+            flags |= 1u << bit;
+            known.stream.push_back(static_cast<std::uint8_t>(distance & 0xFF));
+            known.stream.push_back(
+                static_cast<std::uint8_t>((length - 1) << 4 | (distance & 4095) >> 8));
+            for (std::uint32_t i = 0; i < length; ++i)
+                known.raw.push_back(known.raw[known.raw.size() - distance]);
+            lastLength = length;
+        }
+        known.stream[flagAt] = static_cast<std::uint8_t>(flags);
+    }
+    // A reference that is the stream's last token yields only its first byte.
+    if (lastLength > 1)
+        known.raw.resize(known.raw.size() - (lastLength - 1));
+    return known;
+}
+
+std::vector<std::uint8_t> waveFileOf(const std::vector<std::uint8_t>& raw)
+{
+    std::vector<std::uint8_t> file;
+    auto text = [&](const char* four) { file.insert(file.end(), four, four + 4); };
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            file.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    auto u16 = [&](std::uint16_t v) {
+        file.push_back(static_cast<std::uint8_t>(v));
+        file.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    auto samples = static_cast<std::uint32_t>(raw.size());
+    text("RIFF");
+    u32(36 + samples);
+    text("WAVE");
+    text("fmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(22050);
+    u32(22050);
+    u16(1);
+    u16(8);
+    text("data");
+    u32(samples);
+    for (std::uint8_t byte : raw)
+        file.push_back(byte ^ 0x80);
+    return file;
+}
