@@ -1,5 +1,6 @@
 // pcm-extract: converts the files named on the command line as one drop on the main window.
 #include "forms/Main.h"
+#include "cli/Signals.h"
 #include "cli/TerminalView.h"
 
 #include <vcl/NoGuiBackend.h>
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    HandleSignals();
     NoGuiBackend& backend = *NoGuiBackend::Current();
     TerminalView view(stderr, isatty(STDERR_FILENO) != 0);
     try {

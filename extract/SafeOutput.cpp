@@ -4,11 +4,16 @@
 
 #include <crt/files.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 
 namespace {
+
+// The newest output being written; each links to the one before it.
+std::atomic<SafeOutput*> liveOutputs{nullptr};
+static_assert(std::atomic<SafeOutput*>::is_always_lock_free, "a signal handler reads the list");
 
 // Different in every call, so that names from one process or from several rarely collide;
 // the exclusive create settles any collision.
@@ -32,11 +37,16 @@ int SafeOutput::Create(const AnsiString& target)
         char name[64];
         std::snprintf(name, sizeof name, ".pcm-extract-%016llx.tmp", nextTag());
         temporary_ = folder + name;
+        // Listed before it exists, so that no moment is left in which a signal would miss it.
+        Enlist();
         stream_ = crt::fopen(temporary_.c_str(), "wbx");
         if (stream_ != nullptr)
             return 0;
-        if (errno != EEXIST)
-            return errno;
+        int code = errno;
+        Delist();
+        temporary_ = AnsiString(); // not ours to remove
+        if (code != EEXIST)
+            return code;
     }
     return EEXIST;
 }
@@ -51,6 +61,8 @@ int SafeOutput::Commit()
     if (code == 0 && crt::renameReplacing(temporary_.c_str(), target_.c_str()) != 0)
         code = errno;
     committed_ = code == 0;
+    if (committed_)
+        Delist();
     return code;
 }
 
@@ -62,5 +74,37 @@ void SafeOutput::Discard()
     }
     if (!committed_ && !temporary_.IsEmpty())
         crt::removeFile(temporary_.c_str());
+    Delist();
     temporary_ = AnsiString();
+}
+
+void SafeOutput::Enlist() noexcept
+{
+    next_ = liveOutputs.load();
+    liveOutputs.store(this);
+    listed_ = true;
+}
+
+void SafeOutput::Delist() noexcept
+{
+    if (!listed_)
+        return;
+    listed_ = false;
+    // Conversions nest, so this is nearly always the newest; the walk is for the rest.
+    if (liveOutputs.load() == this) {
+        liveOutputs.store(next_);
+        return;
+    }
+    for (SafeOutput* output = liveOutputs.load(); output != nullptr; output = output->next_) {
+        if (output->next_ == this) {
+            output->next_ = next_;
+            return;
+        }
+    }
+}
+
+void SafeOutput::RemoveTemporaries() noexcept
+{
+    for (SafeOutput* output = liveOutputs.load(); output != nullptr; output = output->next_)
+        crt::removeFile(output->temporary_.c_str());
 }

@@ -21,11 +21,20 @@ public:
     // Closes the stream and renames the file over the target; 0, or the errno of the failure.
     int Commit();
 
+    // Removes the temporary file of every output being written. Safe in a signal handler, so
+    // that a process ended by a signal leaves none behind.
+    static void RemoveTemporaries() noexcept;
+
 private:
     void Discard();
+    // The outputs being written form a list that a signal handler can walk at any moment.
+    void Enlist() noexcept;
+    void Delist() noexcept;
 
     AnsiString target_;
     AnsiString temporary_;
     crt::FILE* stream_ = nullptr;
     bool committed_ = false;
+    SafeOutput* next_ = nullptr;
+    bool listed_ = false;
 };

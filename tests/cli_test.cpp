@@ -2,6 +2,16 @@
 #include "support/Fixtures.h"
 #include "support/Tool.h"
 
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
 namespace {
 
 TEST(PcmExtract, ConvertsEveryFileAndSaysSo)
@@ -39,6 +49,88 @@ TEST(PcmExtract, ExitStatus)
         EXPECT_EQ(run.status, c.status);
         EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
     }
+}
+
+// pcm-extract started directly, with its output to a file; prepare runs in the child first.
+pid_t startPcmExtract(const std::vector<std::string>& files, const std::string& outputPath,
+                      const std::function<void()>& prepare = {})
+{
+    std::fflush(nullptr);
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (prepare)
+            prepare();
+        int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        std::vector<char*> argv{const_cast<char*>(PCM_EXTRACT_PATH)};
+        for (const std::string& file : files)
+            argv.push_back(const_cast<char*>(file.c_str()));
+        argv.push_back(nullptr);
+        ::execv(PCM_EXTRACT_PATH, argv.data());
+        ::_exit(127);
+    }
+    return child;
+}
+
+bool holdsTemporaryFile(const TempDir& dir)
+{
+    for (const std::string& name : dir.list())
+        if (name.rfind(".pcm-extract-", 0) == 0)
+            return true;
+    return false;
+}
+
+// A signal that ends pcm-extract in the middle of a file takes the temporary file with it, and
+// the earlier output stays.
+TEST(PcmExtract, EndedBySignalLeavesNoTemporaryFile)
+{
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        TempDir dir;
+        writeFile(dir / "long.snd", {});
+        fs::resize_file(dir / "long.snd",
+                        256 << 20); // zeros: flags and literals, seconds to decode
+        writeFile(dir / "long.WAV", {7, 7, 7});
+        pid_t child = startPcmExtract({dir / "long.snd"},
+                                      dir.path() + "/../out-" + std::to_string(::getpid()));
+        for (int wait = 0; wait < 10000 && !holdsTemporaryFile(dir); ++wait)
+            ::usleep(1000);
+        ASSERT_TRUE(holdsTemporaryFile(dir));
+        ::kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+        EXPECT_EQ(dir.list(), (std::vector<std::string>{"long.WAV", "long.snd"}));
+        EXPECT_EQ(readFile(dir / "long.WAV"), (Bytes{7, 7, 7}));
+        fs::remove(dir.path() + "/../out-" + std::to_string(::getpid()));
+    }
+}
+
+// A file-size limit makes the write fail instead of ending the process: the file is reported
+// and the next one is converted.
+TEST(PcmExtract, FileSizeLimitFailsOneFileOnly)
+{
+    TempDir dir;
+    writeFile(dir / "big.snd", {});
+    fs::resize_file(dir / "big.snd", 300000);
+    writeFile(dir / "small.snd", {0x00});
+    std::string log = dir / "log.txt";
+    pid_t child = startPcmExtract({dir / "big.snd", dir / "small.snd"}, log, [] {
+        rlimit limit = {100000, 100000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::string said(reinterpret_cast<const char*>(readFile(log).data()), readFile(log).size());
+    EXPECT_NE(said.find("Done. 1 of 2 files failed: Cannot write big.WAV: File too large"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(readFile(dir / "small.WAV"), waveFile({0x7F}));
+    EXPECT_EQ(dir.list(),
+              (std::vector<std::string>{"big.snd", "log.txt", "small.WAV", "small.snd"}));
 }
 
 } // namespace
