@@ -89,10 +89,11 @@ private:
         fail(property.line, property.name + " takes " + kind);
     }
 
-    int integer(const FormProperty& property) const
+    int integer(const FormProperty& property, long long lowest = -1000000,
+                long long highest = 1000000) const
     {
         long long value = as<long long>(property, "a number");
-        if (value < -1000000 || value > 1000000)
+        if (value < lowest || value > highest)
             fail(property.line, property.name + " is out of range");
         return static_cast<int>(value);
     }
@@ -170,7 +171,8 @@ private:
             r.fontChanged(c);
         };
         table["Font.Height"] = [](FormReader& r, TControl& c, const FormProperty& p) {
-            c.Font->Height = r.integer(p);
+            // Text extents are a character's size times the length of the text.
+            c.Font->Height = r.integer(p, -1000, 1000);
             r.fontChanged(c);
         };
         table["Font.Name"] = [](FormReader& r, TControl& c, const FormProperty& p) {
