@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs each fuzz target of the fuzz preset for FUZZ_SECONDS (default 60). New inputs go to the
 # build tree's corpus (build/fuzz/corpus/<target>), findings to build/fuzz/artifacts; the
-# committed seeds under fuzz/corpus are read, never written. FUZZ_TARGETS picks targets.
+# committed seeds under fuzz/corpus are read, never written. FUZZ_TARGETS picks targets;
+# FUZZ_FLAGS adds libFuzzer flags (-max_len=16384, -jobs=2, ...).
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
@@ -17,5 +18,6 @@ for target in $targets; do
         set -- "$@" -dict="fuzz/$target.dict"
     fi
     echo "== $target: $seconds s"
-    "$build/fuzz/${target}_fuzz" "$@" "$corpus" "fuzz/corpus/$target"
+    # shellcheck disable=SC2086 # FUZZ_FLAGS is a list of flags
+    "$build/fuzz/${target}_fuzz" "$@" ${FUZZ_FLAGS:-} "$corpus" "fuzz/corpus/$target"
 done
