@@ -76,6 +76,9 @@ AnsiString TForm1::ConvertFile(const AnsiString& path)
     L_FileName->Caption = inShown;
     L_OutFile->Caption = outShown;
 
+    std::optional<crt::PathInfo> dropped = crt::pathInfo(path.c_str());
+    if (dropped && !dropped->isDirectory && !dropped->isRegular)
+        return "Skipped " + inShown + ": not a regular file";
     Input input(crt::fopen(path.c_str(), "rb"));
     if (!input)
         return because("Cannot open", inShown, errno);

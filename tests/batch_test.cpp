@@ -280,6 +280,20 @@ std::vector<Fault> faults()
          },
          "Cannot open folder.snd: Is a directory",
          {"folder.snd"}},
+        {"a named pipe as input",
+         [](const TempDir& d) {
+             ::mkfifo((d / "pipe.snd").c_str(), 0644); // no writer: opening it would wait
+             return d / "pipe.snd";
+         },
+         "Skipped pipe.snd: not a regular file",
+         {"pipe.snd"}},
+        {"a link to a device as input",
+         [](const TempDir& d) {
+             fs::create_symlink("/dev/zero", d / "zero.snd");
+             return d / "zero.snd";
+         },
+         "Skipped zero.snd: not a regular file",
+         {"zero.snd"}},
         {"empty input",
          [](const TempDir& d) {
              writeFile(d / "empty.snd", {});

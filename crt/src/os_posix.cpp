@@ -29,7 +29,7 @@ int openFile(const char* path, OpenMode mode)
     int flags = O_CLOEXEC;
     switch (mode) {
     case OpenMode::Read:
-        flags |= O_RDONLY;
+        flags |= O_RDONLY | O_NONBLOCK; // a named pipe without a writer would block the open
         break;
     case OpenMode::CreateOrTruncate:
         flags |= O_WRONLY | O_CREAT | O_TRUNC;
@@ -46,14 +46,24 @@ int openFile(const char* path, OpenMode mode)
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return -1;
+    if (mode != OpenMode::Read)
+        return fd;
+    // Only a regular file is an input; it reads blocking again from here on.
     struct stat st {};
-    if (mode == OpenMode::Read && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
-        int code = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(fd);
-        errno = code;
-        return -1;
-    }
-    return fd;
+    int code = 0;
+    if (::fstat(fd, &st) != 0)
+        code = errno;
+    else if (S_ISDIR(st.st_mode))
+        code = EISDIR;
+    else if (!S_ISREG(st.st_mode))
+        code = EINVAL;
+    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        code = errno;
+    if (code == 0)
+        return fd;
+    ::close(fd);
+    errno = code;
+    return -1;
 }
 
 int closeFile(int fd)
@@ -127,7 +137,7 @@ std::optional<PathInfo> pathInfo(const char* path)
     struct stat st {};
     if (::stat(path, &st) != 0)
         return std::nullopt;
-    return PathInfo{idOf(st), S_ISDIR(st.st_mode)};
+    return PathInfo{idOf(st), S_ISDIR(st.st_mode), S_ISREG(st.st_mode)};
 }
 
 bool isWritable(const char* path)

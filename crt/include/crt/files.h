@@ -19,6 +19,7 @@ struct FileId {
 struct PathInfo {
     FileId id;
     bool isDirectory = false;
+    bool isRegular = false;
 };
 
 std::optional<FileId> fileIdentity(const FILE* stream);
