@@ -1,6 +1,7 @@
 #include "StreamGenerator.h"
 
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -95,31 +96,25 @@ KnownStream makeKnownStream(std::uint64_t seed, std::size_t size)
 
 std::vector<std::uint8_t> waveFileOf(const std::vector<std::uint8_t>& raw)
 {
-    std::vector<std::uint8_t> file;
-    auto text = [&](const char* four) { file.insert(file.end(), four, four + 4); };
-    auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            file.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    auto u16 = [&](std::uint16_t v) {
-        file.push_back(static_cast<std::uint8_t>(v));
-        file.push_back(static_cast<std::uint8_t>(v >> 8));
+    std::vector<std::uint8_t> file(44 + raw.size());
+    auto put = [&](std::size_t at, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            file[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
     };
     auto samples = static_cast<std::uint32_t>(raw.size());
-    text("RIFF");
-    u32(36 + samples);
-    text("WAVE");
-    text("fmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(22050);
-    u32(22050);
-    u16(1);
-    u16(8);
-    text("data");
-    u32(samples);
-    for (std::uint8_t byte : raw)
-        file.push_back(byte ^ 0x80);
+    std::memcpy(file.data(), "RIFF", 4);
+    put(4, 36 + samples, 4);
+    std::memcpy(file.data() + 8, "WAVEfmt ", 8);
+    put(16, 16, 4);
+    put(20, 1, 2); // PCM
+    put(22, 1, 2); // one channel
+    put(24, 22050, 4);
+    put(28, 22050, 4);
+    put(32, 1, 2);
+    put(34, 8, 2);
+    std::memcpy(file.data() + 36, "data", 4);
+    put(40, samples, 4);
+    for (std::size_t i = 0; i < raw.size(); ++i)
+        file[44 + i] = raw[i] ^ 0x80;
     return file;
 }
