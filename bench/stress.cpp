@@ -21,6 +21,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -36,30 +37,70 @@ struct Run {
     long peakKiB;
 };
 
-// Runs the command with its stderr to a file; its exit status, time and peak memory.
+// Runs the command in a child with its stderr to a file: its exit status, time and peak memory.
+// Linux counts a process's memory before its exec into its peak, and a child spawned from this
+// process starts as this process; so the command runs as a grandchild, under a fresh copy of
+// this program that only waits for it ("pcm-stress measure").
 Run spawn(const std::vector<std::string>& command, const std::string& stderrPath)
 {
+    std::vector<std::string> measure{"/proc/self/exe", "measure", stderrPath};
+    measure.insert(measure.end(), command.begin(), command.end());
     std::vector<char*> argv;
-    for (const std::string& arg : command)
+    for (const std::string& arg : measure)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
+    int report[2];
+    if (::pipe(report) != 0) {
+        std::perror("pipe");
+        std::exit(1);
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    auto start = std::chrono::steady_clock::now();
+    posix_spawn_file_actions_adddup2(&actions, report[1], 1);
+    posix_spawn_file_actions_addclose(&actions, report[0]);
     pid_t child = 0;
     if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "cannot start %s\n", argv[0]);
+        std::fprintf(stderr, "cannot start %s\n", command[0].c_str());
         std::exit(1);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(report[1]);
+    std::string text;
+    char chunk[128];
+    for (ssize_t got; (got = ::read(report[0], chunk, sizeof chunk)) > 0;)
+        text.append(chunk, static_cast<std::size_t>(got));
+    ::close(report[0]);
+    ::waitpid(child, nullptr, 0);
+    Run run{-1, 0, 0};
+    if (std::sscanf(text.c_str(), "%d %lf %ld", &run.status, &run.seconds, &run.peakKiB) != 3) {
+        std::fprintf(stderr, "cannot measure %s\n", command[0].c_str());
+        std::exit(1);
+    }
+    return run;
+}
+
+// pcm-stress measure STDERR COMMAND...: runs the command and prints its exit status, seconds
+// and peak memory in KiB.
+int measure(char** argv)
+{
+    auto start = std::chrono::steady_clock::now();
+    pid_t child = ::fork();
+    if (child == 0) {
+        int err = ::open(argv[0], O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int none = ::open("/dev/null", O_WRONLY);
+        ::dup2(err, 2);
+        ::dup2(none, 1);
+        ::execv(argv[1], argv + 1);
+        ::_exit(127);
     }
     int status = 0;
     struct rusage usage {};
     ::wait4(child, &status, 0, &usage);
-    posix_spawn_file_actions_destroy(&actions);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, seconds, usage.ru_maxrss};
+    std::printf("%d %.6f %ld\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1, seconds,
+                usage.ru_maxrss);
+    return 0;
 }
 
 Bytes slurp(const std::string& path)
@@ -160,8 +201,9 @@ bool progressInOrder(const std::vector<std::string>& log, int& shown)
     int last = -1;
     bool ordered = true, finished = false;
     for (const std::string& line : log) {
-        int tenth = 0;
-        if (std::sscanf(line.c_str(), "Extracting... %d0%%", &tenth) == 1) {
+        int percent = 0;
+        if (std::sscanf(line.c_str(), "Extracting... %d%%", &percent) == 1) {
+            int tenth = percent % 10 == 0 ? percent / 10 : -1;
             ordered = ordered && !finished && tenth > last && tenth >= 0 && tenth <= 9;
             last = tenth;
             ++shown;
@@ -232,18 +274,22 @@ int nested(int depth)
     Application->CreateForm(Form1);
     NoGuiBackend& backend = *NoGuiBackend::Current();
 
+    // File n of the drops is made from seed n, so its expected output can be made again.
+    constexpr std::size_t kStreamSize = 300000;
     std::vector<std::vector<std::string>> drops(static_cast<std::size_t>(depth) + 1);
-    std::vector<std::pair<std::string, Bytes>> expected;
+    std::vector<std::string> outputs;
     for (int level = 0; level <= depth; ++level) {
         for (const char* which : {"a", "b"}) {
-            KnownStream known =
-                makeKnownStream(static_cast<std::uint64_t>(level * 2 + (*which - 'a')), 300000);
+            KnownStream known = makeKnownStream(outputs.size(), kStreamSize);
             std::string name = "level" + std::to_string(level) + which;
             spill((dir / (name + ".snd")).string(), known.stream);
             drops[static_cast<std::size_t>(level)].push_back((dir / (name + ".snd")).string());
-            expected.emplace_back((dir / (name + ".WAV")).string(), waveFileOf(known.raw));
+            outputs.push_back((dir / (name + ".WAV")).string());
         }
     }
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    long peakBefore = usage.ru_maxrss;
     int posted = 0;
     int deepest = 0;
     backend.SetPumpHook([&] {
@@ -269,24 +315,25 @@ int nested(int depth)
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     backend.SetPumpHook(nullptr);
     backend.TextChanged = nullptr;
+    ::getrusage(RUSAGE_SELF, &usage);
+    long peakDuring = usage.ru_maxrss;
 
     std::size_t right = 0;
-    for (const auto& [path, wave] : expected)
-        right += slurp(path) == wave;
+    for (std::size_t n = 0; n < outputs.size(); ++n)
+        right += slurp(outputs[n]) == waveFileOf(makeKnownStream(n, kStreamSize).raw);
     std::size_t left = temporaryFilesIn(dir);
     int failed = Form1->FailedFiles;
     fs::remove_all(dir);
-    struct rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
 
     std::printf("nested: %d drops posted from inside conversions, %zu files, %d conversions at "
                 "once at the deepest\n",
-                posted, expected.size(), deepest);
-    std::printf("  time %.2f s, peak memory %ld KiB, failed %d, outputs right %zu of %zu, "
-                "temporary files left %zu\n",
-                seconds, usage.ru_maxrss, failed, right, expected.size(), left);
+                posted, outputs.size(), deepest);
+    std::printf("  time %.2f s, peak memory %ld KiB before the drop and %ld KiB during it\n",
+                seconds, peakBefore, peakDuring);
+    std::printf("  failed %d, outputs right %zu of %zu, temporary files left %zu\n", failed, right,
+                outputs.size(), left);
     Application->DestroyForms();
-    return posted == depth && failed == 0 && right == expected.size() && left == 0 ? 0 : 1;
+    return posted == depth && failed == 0 && right == outputs.size() && left == 0 ? 0 : 1;
 }
 
 } // namespace
@@ -294,6 +341,8 @@ int nested(int depth)
 int main(int argc, char** argv)
 {
     std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "measure" && argc > 3)
+        return measure(argv + 2);
     if (mode == "many" && argc > 2)
         return many(argv[2], argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 10000);
     if (mode == "big" && argc > 2)
