@@ -211,7 +211,7 @@ private:
     std::string text_;
 };
 
-// What a file held before a drop; the bytes are kept for files of up to 1 MiB.
+// What a file held before a drop; the bytes are kept for readable files of up to 1 MiB.
 struct FileState {
     std::uintmax_t size = 0;
     fs::file_time_type modified;
@@ -227,7 +227,7 @@ std::map<std::string, FileState> regularFiles(const TempDir& dir)
         if (!fs::is_regular_file(path))
             continue;
         FileState state{fs::file_size(path), fs::last_write_time(path), {}};
-        if (state.size <= (1u << 20))
+        if (state.size <= (1u << 20) && ::access(path.c_str(), R_OK) == 0)
             state.bytes = readFile(path);
         files[name] = state;
     }
