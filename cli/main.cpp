@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -45,7 +46,10 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    NoGuiBackend& backend = *NoGuiBackend::Current();
+    // The companion tool has no window, on every platform.
+    auto owned = std::make_unique<NoGuiBackend>();
+    NoGuiBackend& backend = *owned;
+    InstallBackend(std::move(owned));
     TerminalView view(stderr, isatty(STDERR_FILENO) != 0);
     try {
         Application->Initialize();

@@ -4,9 +4,38 @@
 #include "vcl/SysUtils.h"
 
 #include <shellapi.h>
+#ifdef _WIN32
+#include <shlobj.h>
+
+#include <cstring>
+#else
 #include <winapi/drop_table.h>
+#endif
 
 namespace {
+
+#ifdef _WIN32
+// A drop as the shell hands it over: a DROPFILES block with the paths, each ending in a zero,
+// and one more zero at the end.
+HDROP registerDrop(const std::vector<std::string>& paths)
+{
+    std::size_t size = sizeof(DROPFILES) + 1;
+    for (const std::string& path : paths)
+        size += path.size() + 1;
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    auto* block = static_cast<DROPFILES*>(GlobalLock(memory));
+    block->pFiles = sizeof(DROPFILES);
+    char* at = reinterpret_cast<char*>(block + 1);
+    for (const std::string& path : paths) {
+        std::memcpy(at, path.c_str(), path.size() + 1);
+        at += path.size() + 1;
+    }
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+#else
+using winapi::registerDrop;
+#endif
 
 class NoGuiPeer : public ControlPeer {
 public:
@@ -75,7 +104,7 @@ void NoGuiBackend::PostDrop(TCustomForm& form, std::vector<std::string> paths)
     post([&form, paths = std::move(paths)]() mutable {
         if (!form.AcceptsDrops())
             return;
-        HDROP drop = winapi::registerDrop(std::move(paths));
+        HDROP drop = registerDrop(std::move(paths));
         TMessage message;
         message.Msg = WM_DROPFILES;
         message.WParam = reinterpret_cast<WPARAM>(drop);

@@ -44,6 +44,6 @@ public:
     virtual void showError(const AnsiString& caption, const AnsiString& text) = 0;
 };
 
-// The backend the process runs on; the nogui backend until another is installed.
+// The backend the process runs on until another is installed: win32 on Windows, else nogui.
 Backend& CurrentBackend();
 void InstallBackend(std::unique_ptr<Backend> backend);
