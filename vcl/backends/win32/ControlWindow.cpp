@@ -196,6 +196,8 @@ LRESULT ControlWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(backend_.fonts().get(*control_.Font));
     case WM_CAPTURECHANGED:
         tracking_ = false;
         setPressed(false);
