@@ -1,17 +1,22 @@
 # make run    installs what is missing, builds and starts the window
 # make test   installs what is missing, builds with the sanitizers and runs every test
 # make bench  builds optimised and runs the benchmarks
+# make windows builds pcm-extractor.exe for Windows (i686 and x86_64) with mingw-w64
 # make format applies clang-format
 
 # Debian packages by what needs them.
 BUILD_PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
 GUI_PACKAGES :=
-WINDOWS_PACKAGES :=
+# mingw-w64 builds the Windows executables; wine64 on Xvfb runs the x86_64 one in the tests (the
+# X libraries are those wine loads at run time; the IPA fonts stand in for the forms' faces).
+WINDOWS_PACKAGES := g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 \
+  binutils-mingw-w64-x86-64 wine64 fonts-wine xvfb xauth imagemagick fonts-ipafont-gothic \
+  libxrender1 libxrandr2 libxi6 libxcursor1 libxinerama1 libxcomposite1 libxfixes3
 FUZZ_PACKAGES :=
 PACKAGES := $(BUILD_PACKAGES) $(GUI_PACKAGES) $(WINDOWS_PACKAGES) $(FUZZ_PACKAGES)
 CMAKE := cmake
 
-.PHONY: all deps build test run bench format release
+.PHONY: all deps build test run bench format release windows
 
 all: build
 
@@ -46,6 +51,13 @@ run: release
 
 bench: release
 	build/release/bench/pcm_bench
+
+# The executables end up in build/windows-i686/app/windows/ and build/windows-x86_64/app/windows/.
+windows: deps
+	$(CMAKE) --preset windows-i686
+	$(CMAKE) --build --preset windows-i686
+	$(CMAKE) --preset windows-x86_64
+	$(CMAKE) --build --preset windows-x86_64
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -34,6 +34,9 @@ TEST_F(LayoutTest, MainWindowIsAFixedFrameWithMinimiseAndCloseCentredOnTheScreen
     EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
     EXPECT_EQ(Form1->Left.get(), outer.left);
     EXPECT_EQ(Form1->Top.get(), outer.top);
+
+    EXPECT_NE(GetClassLongPtrW(window, GCLP_HICON), 0) << "the title bar shows MAINICON";
+    EXPECT_NE(GetClassLongPtrW(window, GCLP_HICONSM), 0);
 }
 
 TEST_F(LayoutTest, ControlsStandWhereTheFormDescriptionPutsThem)

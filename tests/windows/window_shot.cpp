@@ -115,7 +115,6 @@ int main(int argc, char** argv)
     RECT client;
     GetClientRect(main, &client);
     check(client.right == 444 && client.bottom == 65, "its client area is 444 x 65");
-    check(GetClassLongPtrA(main, GCLP_HICON) != 0, "its class carries the MAINICON icon");
     HWND about = FindWindowExA(main, nullptr, nullptr, "About");
     check(about != nullptr, "the About button is a child of the main window");
 
