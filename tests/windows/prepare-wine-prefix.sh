@@ -1,13 +1,14 @@
 #!/bin/sh
 # Makes the wine prefix the Windows tests run in, once: a 64-bit prefix with a 1024 x 768
 # virtual desktop (no window manager needed, the same screen everywhere), the Japanese face
-# names of the form descriptions mapped to the IPA fonts, and wine's caption-button font.
+# names of the form descriptions mapped to the IPA fonts, the same for the title bars' face so
+# that Japanese captions show (Windows links such fonts itself), and the caption-button font.
 #   prepare-wine-prefix.sh WINE WINESERVER PREFIX
 set -eu
 wine=$1
 wineserver=$2
 prefix=$3
-stamp="$prefix/.pcm-prefix-ready-1"
+stamp="$prefix/.pcm-prefix-ready-2"
 [ -f "$stamp" ] && exit 0
 
 rm -rf "$prefix"
@@ -23,6 +24,7 @@ log="$prefix/prepare.log"
   printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
   printf '"\357\274\255\357\274\263 \343\202\264\343\202\267\343\203\203\343\202\257"="IPAGothic"\r\n'
   printf '"\357\274\255\357\274\263 \357\274\260\343\202\264\343\202\267\343\203\203\343\202\257"="IPAPGothic"\r\n'
+  printf '"Tahoma"="IPAPGothic"\r\n'
   printf '\r\n'
 } | iconv -f UTF-8 -t UTF-16LE >"$prefix/settings.reg.body"
 { printf '\377\376'; cat "$prefix/settings.reg.body"; } >"$prefix/settings.reg"
