@@ -102,8 +102,12 @@ void NoGuiBackend::PostMessage(TCustomForm& form, TMessage message)
 void NoGuiBackend::PostDrop(TCustomForm& form, std::vector<std::string> paths)
 {
     post([&form, paths = std::move(paths)]() mutable {
+#ifndef _WIN32
+        // On Windows the real DragAcceptFiles cannot reach a window that has no native handle,
+        // so there every form takes drops.
         if (!form.AcceptsDrops())
             return;
+#endif
         HDROP drop = registerDrop(std::move(paths));
         TMessage message;
         message.Msg = WM_DROPFILES;
