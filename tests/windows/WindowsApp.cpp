@@ -4,6 +4,7 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdio>
 
 void WindowsApp::SetUp()
@@ -52,17 +53,30 @@ TempFolder::TempFolder()
     }
 }
 
-TempFolder::~TempFolder()
+std::vector<std::wstring> TempFolder::names() const
 {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((path_ + L"\\*").c_str(), &found);
+    std::vector<std::wstring> found;
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW((path_ + L"\\*").c_str(), &entry);
     if (search != INVALID_HANDLE_VALUE) {
         do {
-            std::wstring name = found.cFileName;
+            std::wstring name = entry.cFileName;
             if (name != L"." && name != L"..")
-                DeleteFileW((path_ + L"\\" + name).c_str());
-        } while (FindNextFileW(search, &found));
+                found.push_back(name);
+        } while (FindNextFileW(search, &entry));
         FindClose(search);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+TempFolder::~TempFolder()
+{
+    for (const std::wstring& name : names()) {
+        std::wstring path = *this / name;
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (!DeleteFileW(path.c_str()))
+            RemoveDirectoryW(path.c_str());
     }
     RemoveDirectoryW(path_.c_str());
 }

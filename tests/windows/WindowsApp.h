@@ -39,6 +39,8 @@ public:
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
     std::wstring operator/(const std::wstring& name) const { return path_ + L"\\" + name; }
+    // Names in the folder, sorted.
+    std::vector<std::wstring> names() const;
 
 private:
     std::wstring path_;

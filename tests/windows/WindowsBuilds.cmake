@@ -82,12 +82,16 @@ set_tests_properties(windows.wine.prefix PROPERTIES
   FIXTURES_SETUP wine_prefix RESOURCE_LOCK wine_prefix LABELS windows TIMEOUT 600)
 
 set(wine_tests "")
-foreach(suite Layout Drop About Application)
-  add_test(NAME windows.wine.${suite}
+# name and the windows_tests cases it runs
+set(suites Layout "LayoutTest.*" Drop "DropTest.*:ReplaceTest.*" Faults "Faults/FaultTest.*"
+           About "AboutTest.*" Application "ApplicationTest.*")
+while(suites)
+  list(POP_FRONT suites name filter)
+  add_test(NAME windows.wine.${name}
     COMMAND sh "${here}/run-under-wine.sh" ${wine_tools}
-            "${windows_x86_64}/tests/windows/windows_tests.exe" --gtest_filter=${suite}Test.*)
-  list(APPEND wine_tests windows.wine.${suite})
-endforeach()
+            "${windows_x86_64}/tests/windows/windows_tests.exe" --gtest_filter=${filter})
+  list(APPEND wine_tests windows.wine.${name})
+endwhile()
 add_test(NAME windows.wine.executable
   COMMAND sh "${here}/shoot-executable.sh" ${wine_tools}
           "${windows_x86_64}/tests/windows/window_shot.exe"
