@@ -52,8 +52,11 @@ int main(int argc, char** argv)
     InstallBackend(std::move(backend));
 
     std::string commandLine;
-    for (int i = 1; i < argc; ++i)
-        commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            commandLine += ' ';
+        commandLine += argv[i];
+    }
     int result = WinMain(nullptr, nullptr, commandLine.data(), SW_SHOWNORMAL);
 
     Application->DestroyForms();

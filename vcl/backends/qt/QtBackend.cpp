@@ -17,6 +17,9 @@ namespace {
 // a few hundred looks at the queue per second.
 constexpr int kPumpStride = 64;
 constexpr auto kLookInterval = std::chrono::milliseconds(4);
+// One look dispatches until nothing is left, or for at most this long (in milliseconds), so
+// that a stream of events cannot hold the conversion up.
+constexpr int kLongestPump = 50;
 
 } // namespace
 
@@ -67,14 +70,22 @@ void QtBackend::processPending()
         return;
     lastLook_ = now;
     ++QueueLooks;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, kLongestPump);
+    deliverPosted();
 }
+
+// A conversion runs inside the dispatch of a posted event (the drop), and glib's loop does not
+// enter that dispatch again from inside it: the events posted since (repaints, the next drop)
+// are delivered here instead.
+void QtBackend::deliverPosted() { QCoreApplication::sendPostedEvents(); }
 
 int QtBackend::pumpStride() { return kPumpStride; }
 
 void QtBackend::waitForMessage()
 {
+    deliverPosted();
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    deliverPosted();
     lastLook_ = std::chrono::steady_clock::now();
 }
 

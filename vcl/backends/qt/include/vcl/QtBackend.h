@@ -35,6 +35,8 @@ public:
     void showError(const AnsiString& caption, const AnsiString& text) override;
 
 private:
+    static void deliverPosted();
+
     std::unique_ptr<QApplication> application_;
     std::chrono::steady_clock::time_point lastLook_{};
 };
