@@ -80,37 +80,83 @@ TEST_F(QtAppTest, OnlyLocalFilesOnAWindowThatTakesDropsAreAccepted)
     EXPECT_EQ(caption(*Form1->L_FileName), "none.");
 }
 
-// The conversion lets the queue through: a drop made while the first of two files is being
-// decoded is converted completely before that batch goes on to its second file.
-TEST_F(QtAppTest, ADropDuringAConversionIsConvertedBeforeTheBatchGoesOn)
+// Paints of the main window asked for one after another while the big file is being
+// converted, and done before the batch moves on to its second file.
+class PaintWatch : public QObject {
+public:
+    static constexpr int kWanted = 3;
+    int painted = 0;
+    bool waiting = false;
+
+    void ask(QWidget* window)
+    {
+        if (waiting || painted == kWanted)
+            return;
+        waiting = true;
+        window->update();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && waiting &&
+            caption(*Form1->L_FileName) != "after.snd") {
+            waiting = false;
+            ++painted;
+        }
+        return false;
+    }
+};
+
+// The conversion lets the queue through: repaints asked for while the first of two files is
+// being decoded are done then, and a drop made then is converted completely before the batch
+// goes on to its second file. Twice, since Qt's loop is entered differently from one drop to
+// the next.
+TEST_F(QtAppTest, WhileAFileIsConvertedTheWindowRepaintsAndTakesDrops)
 {
-    Bytes bigRaw(1 << 22);
+    Bytes bigRaw(1 << 21);
     for (std::size_t i = 0; i < bigRaw.size(); ++i)
         bigRaw[i] = static_cast<std::uint8_t>(i * 7);
     writeFile(dir / "big.snd", literalStream(bigRaw));
     writeFile(dir / "after.snd", kShortStream);
     writeFile(dir / "nested.snd", literalStream(kRaw));
+    QWidget* window = widget(*Form1);
 
-    std::string statusAtNestedDrop;
-    QTimer poll;
-    poll.setInterval(1);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!statusAtNestedDrop.empty() || caption(*Form1->L_FileName) != "big.snd")
-            return;
-        statusAtNestedDrop = caption(*Form1->L_Status);
-        EXPECT_TRUE(dragAndDrop(widget(*Form1), {dir / "nested.snd"}));
-    });
-    poll.start();
-    ASSERT_TRUE(dragAndDrop(widget(*Form1), {dir / "big.snd", dir / "after.snd"}));
-    settle();
-    poll.stop();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        PaintWatch watch;
+        window->installEventFilter(&watch);
+        bool dropped = false;
+        QTimer poll;
+        poll.setInterval(1);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            // From the moment the big file is a tenth done on.
+            std::string status = caption(*Form1->L_Status);
+            if (!dropped &&
+                (caption(*Form1->L_FileName) != "big.snd" ||
+                 status.rfind("Extracting... ", 0) != 0 || status == "Extracting... 00%"))
+                return;
+            if (!dropped) {
+                dropped = true;
+                EXPECT_TRUE(dragAndDrop(window, {dir / "nested.snd"}));
+            }
+            watch.ask(window);
+        });
+        poll.start();
+        ASSERT_TRUE(dragAndDrop(window, {dir / "big.snd", dir / "after.snd"}));
+        settle();
+        poll.stop();
+        window->removeEventFilter(&watch);
 
-    EXPECT_EQ(statusAtNestedDrop.rfind("Extracting... ", 0), 0u) << statusAtNestedDrop;
-    EXPECT_EQ(readFile(dir / "big.WAV"), waveFile(unsignedSamples(bigRaw)));
-    EXPECT_EQ(readFile(dir / "nested.WAV"), waveFile(unsignedSamples(kRaw)));
-    EXPECT_EQ(readFile(dir / "after.WAV"), waveFile({0x80, 0xFF, 0x80, 0xFF, 0x80, 0xFF, 0x00}));
-    EXPECT_EQ(caption(*Form1->L_FileName), "after.snd");
-    EXPECT_EQ(caption(*Form1->L_Status), "Done.");
+        EXPECT_TRUE(dropped);
+        EXPECT_EQ(watch.painted, PaintWatch::kWanted);
+        EXPECT_EQ(readFile(dir / "big.WAV"), waveFile(unsignedSamples(bigRaw)));
+        EXPECT_EQ(readFile(dir / "nested.WAV"), waveFile(unsignedSamples(kRaw)));
+        EXPECT_EQ(readFile(dir / "after.WAV"),
+                  waveFile({0x80, 0xFF, 0x80, 0xFF, 0x80, 0xFF, 0x00}));
+        EXPECT_EQ(caption(*Form1->L_FileName), "after.snd");
+        EXPECT_EQ(caption(*Form1->L_Status), "Done.");
+    }
 }
 
 } // namespace
