@@ -1,17 +1,20 @@
 # make run    installs what is missing, builds and starts the window
 # make test   installs what is missing, builds with the sanitizers and runs every test
 # make bench  builds optimised and runs the benchmarks
+# make screenshots  remakes docs/main-window.png and docs/about-window.png under Xvfb
 # make format applies clang-format
 
 # Debian packages by what needs them.
 BUILD_PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-GUI_PACKAGES :=
+GUI_PACKAGES := qt6-base-dev qt6-qpa-plugins libgl-dev fonts-ipafont-gothic xvfb xauth
 WINDOWS_PACKAGES :=
 FUZZ_PACKAGES :=
 PACKAGES := $(BUILD_PACKAGES) $(GUI_PACKAGES) $(WINDOWS_PACKAGES) $(FUZZ_PACKAGES)
+# Only for make screenshots: a window manager for the frames, and the tools that drive and shoot.
+SCREENSHOT_PACKAGES := openbox xdotool x11-utils imagemagick
 CMAKE := cmake
 
-.PHONY: all deps build test run bench format release
+.PHONY: all deps build test run bench format release screenshots
 
 all: build
 
@@ -41,11 +44,20 @@ test: build
 	ctest --preset debug
 
 run: release
-	@echo "The window comes with the Qt backend; for now convert files from the command line:"
-	@build/release/cli/pcm-extract --help
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY$$QT_QPA_PLATFORM" ]; then \
+	  echo "No display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set)."; \
+	  echo "Run make run in a desktop session; build/release/cli/pcm-extract converts without one."; \
+	  exit 1; \
+	fi
+	build/release/app/pcm-extractor
 
 bench: release
-	build/release/bench/pcm_bench
+	build/release/bench/pcm_bench build/release/cli/pcm-extract build/release/bench/pcm-baseline
+	build/release/bench/pcm_qt_bench build/release/cli/pcm-extract
+
+screenshots: build
+	@$(MAKE) --no-print-directory deps PACKAGES="$(SCREENSHOT_PACKAGES)"
+	docs/screenshots.sh build/debug
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -19,6 +19,7 @@
 #include <QWindow>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -74,8 +75,15 @@ protected:
         form_.intfCloseRequest();
     }
 
-    void dragEnterEvent(QDragEnterEvent* event) override { acceptFiles(*event); }
+    // The files of a drag are read once, when it enters: they stay the same until it leaves
+    // or drops, and asking the dragging program for them again at the drop can stall.
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        offered_ = localPaths(event->mimeData());
+        acceptFiles(*event);
+    }
     void dragMoveEvent(QDragMoveEvent* event) override { acceptFiles(*event); }
+    void dragLeaveEvent(QDragLeaveEvent*) override { offered_.clear(); }
 
     // Like the shell, the drop is handed over as a posted message: the dragging program is
     // released at once and the conversion runs from the message queue.
@@ -85,7 +93,7 @@ protected:
             return;
         QMetaObject::invokeMethod(
             this,
-            [this, paths = localPaths(event->mimeData())]() mutable {
+            [this, paths = std::exchange(offered_, {})]() mutable {
                 HDROP drop = winapi::registerDrop(std::move(paths));
                 TMessage message;
                 message.Msg = WM_DROPFILES;
@@ -100,8 +108,7 @@ private:
     bool acceptFiles(QDropEvent& event)
     {
         Qt::DropAction action = fileDropAction(event.possibleActions());
-        if (!form_.AcceptsDrops() || action == Qt::IgnoreAction ||
-            localPaths(event.mimeData()).empty()) {
+        if (!form_.AcceptsDrops() || action == Qt::IgnoreAction || offered_.empty()) {
             event.ignore();
             return false;
         }
@@ -111,6 +118,7 @@ private:
     }
 
     TCustomForm& form_;
+    std::vector<std::string> offered_;
 };
 
 class FormPeer : public QtPeer {
