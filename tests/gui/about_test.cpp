@@ -3,6 +3,7 @@
 #include "QtAppTest.h"
 
 #include <vcl/QtBackend.h>
+#include <winapi/shell_hooks.h>
 
 #include <QApplication>
 #include <QTest>
@@ -71,6 +72,22 @@ TEST_F(QtAppTest, AboutOpensModalOnTheMainWindowsCornerWhereverItWasMoved)
         EXPECT_TRUE(main->isEnabled());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
+}
+
+TEST_F(QtAppTest, AClickOnAnAddressHandsItsTextToTheShell)
+{
+    std::vector<std::string> opened;
+    winapi::setShellExecuteHandler([&](HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, int) {
+        opened.push_back(file);
+        return reinterpret_cast<HINSTANCE>(42);
+    });
+    Form2->Show();
+    settle();
+    TControl* clicked[] = {Form2->Label3, Form2->Label4, Form2->Label1, Form2->Image1};
+    for (TControl* control : clicked)
+        QTest::mouseClick(widget(*control), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    winapi::setShellExecuteHandler(nullptr);
+    EXPECT_EQ(opened, (std::vector<std::string>{caption(*Form2->Label3), caption(*Form2->Label4)}));
 }
 
 } // namespace

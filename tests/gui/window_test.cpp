@@ -1,8 +1,11 @@
 // The two windows as the desktop sees them: sizes, frames, fonts, and the close box.
 #include "QtAppTest.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -85,6 +88,24 @@ TEST_F(QtAppTest, TheCloseBoxAsksTheApplicationToEnd)
     EXPECT_FALSE(main->close()); // the form decides; the window stays until the loop ends
     EXPECT_TRUE(Application->Terminated());
     EXPECT_TRUE(main->isVisible());
+}
+
+TEST_F(QtAppTest, AnErrorIsShownInAModalBoxWithTheErrorIcon)
+{
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        box->accept();
+    });
+    Application->ShowException(Exception("Cannot write x.WAV: No space left on device"));
+    EXPECT_EQ(title.toStdString(), kTitle);
+    EXPECT_EQ(text.toStdString(), "Cannot write x.WAV: No space left on device.");
+    EXPECT_EQ(icon, QMessageBox::Critical);
 }
 
 } // namespace
