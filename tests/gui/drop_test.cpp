@@ -4,10 +4,12 @@
 
 #include <winapi/drop_table.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QFontMetrics>
 #include <QMimeData>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -157,6 +159,44 @@ TEST_F(QtAppTest, WhileAFileIsConvertedTheWindowRepaintsAndTakesDrops)
         EXPECT_EQ(caption(*Form1->L_FileName), "after.snd");
         EXPECT_EQ(caption(*Form1->L_Status), "Done.");
     }
+}
+
+// The About button works during a conversion: the modal window runs inside the conversion's
+// message processing, and the conversion goes on once it is closed.
+TEST_F(QtAppTest, TheAboutWindowOpensDuringAConversionAndTheConversionGoesOnAfter)
+{
+    Bytes bigRaw(1 << 20);
+    for (std::size_t i = 0; i < bigRaw.size(); ++i)
+        bigRaw[i] = static_cast<std::uint8_t>(i * 3);
+    writeFile(dir / "big.snd", literalStream(bigRaw));
+
+    std::string statusWhileOpen;
+    bool clicked = false;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (clicked || caption(*Form1->L_Status).rfind("Extracting... ", 0) != 0)
+            return;
+        clicked = true;
+        QTimer::singleShot(0, [&] {
+            QWidget* about = widget(*Form2);
+            if (about == nullptr)
+                return;
+            if (about->isVisible() && QApplication::activeModalWidget() == about)
+                statusWhileOpen = caption(*Form1->L_Status);
+            about->close();
+        });
+        QTest::mouseClick(widget(*Form1->B_About), Qt::LeftButton);
+    });
+    poll.start();
+    ASSERT_TRUE(dragAndDrop(widget(*Form1), {dir / "big.snd"}));
+    settle();
+    poll.stop();
+
+    EXPECT_EQ(statusWhileOpen.rfind("Extracting... ", 0), 0u) << statusWhileOpen;
+    EXPECT_FALSE(widget(*Form2)->isVisible());
+    EXPECT_EQ(readFile(dir / "big.WAV"), waveFile(unsignedSamples(bigRaw)));
+    EXPECT_EQ(caption(*Form1->L_Status), "Done.");
 }
 
 } // namespace
