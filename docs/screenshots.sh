@@ -16,6 +16,9 @@ fi
 
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+# With the sanitizers on, what the desktop's D-Bus library keeps at exit is not ours.
+echo 'leak:libdbus-1.so' >"$work/leaks"
+export LSAN_OPTIONS="suppressions=$work/leaks"
 
 # Openbox draws every button of its title layout on every window, whatever the window asks
 # for; each shot gets the buttons its window asks for (the gui tests check those hints).
@@ -95,5 +98,5 @@ set -- $(frame_of "$main")
 xdotool mousemove $(($1 + $3 - 12)) $(($2 + 10)) click 1
 status=0
 wait "$app" || status=$?
-echo "pcm-extractor ended with $status"
+echo "pcm-extractor ended with $status"; [ "$status" = 0 ] || cat "$work/stderr"
 test "$status" = 0
