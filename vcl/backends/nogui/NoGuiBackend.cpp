@@ -79,9 +79,9 @@ TSize NoGuiBackend::textExtent(const TFont& font, const AnsiString& text)
     return {width, font.PixelHeight()};
 }
 
-void NoGuiBackend::PostCall(std::function<void()> event)
+void NoGuiBackend::PostCall(std::function<void()> call)
 {
-    queue_.push_back(std::move(event));
+    queue_.push_back(std::move(call));
     Application->intfRequestPump();
 }
 
