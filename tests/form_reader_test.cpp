@@ -36,7 +36,7 @@ struct FormCase {
     std::string caption;
     std::string fontName;
     bool hasIcon;
-    std::vector<std::string> controls;
+    std::string controls; // names in the order of the description
 };
 
 void PrintTo(const FormCase& c, std::ostream* out) { *out << c.name; }
@@ -62,22 +62,21 @@ TEST_P(FormPropertiesTest, AsDescribed)
     EXPECT_EQ(form.TextHeight, 12);
     EXPECT_EQ(form.Icon.Data, c.hasIcon ? mainIcon() : Bytes{});
     EXPECT_FALSE(form.Visible);
-    std::vector<std::string> controls;
+    std::string controls;
     for (int i = 0; i < form.ControlCount(); ++i)
-        controls.push_back(form.Controls(i)->Name.str());
+        controls += (i > 0 ? " " : "") + form.Controls(i)->Name.str();
     EXPECT_EQ(controls, c.controls);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, FormPropertiesTest,
-    ::testing::Values(
-        FormCase{mainWindow, "Form1", 200, 120, bsSingle, biSystemMenu | biMinimize,
-                 poScreenCenter, 444, 65, kTitle, kGothic, true,
-                 {"Label1", "Label2", "L_FileName", "L_OutFile", "L_Status", "B_About"}},
-        FormCase{aboutWindow, "Form2", 347, 656, bsDialog,
-                 biSystemMenu | biMinimize | biMaximize, poDesigned, 242, 90, kAboutCaption,
-                 kPGothic, false,
-                 {"Image1", "Label1", "Label2", "Label3", "Label4", "Label5"}}),
+    ::testing::Values(FormCase{mainWindow, "Form1", 200, 120, bsSingle, biSystemMenu | biMinimize,
+                               poScreenCenter, 444, 65, kTitle, kGothic, true,
+                               "Label1 Label2 L_FileName L_OutFile L_Status B_About"},
+                      FormCase{aboutWindow, "Form2", 347, 656, bsDialog,
+                               biSystemMenu | biMinimize | biMaximize, poDesigned, 242, 90,
+                               kAboutCaption, kPGothic, false,
+                               "Image1 Label1 Label2 Label3 Label4 Label5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ControlCase {
@@ -86,14 +85,13 @@ struct ControlCase {
     ControlKind kind;
     TRect bounds; // labels: as wide as their text, 6 pixels a character
     std::string caption;
-    bool link;    // blue and underlined, in a font of its own
-    bool clicks;  // OnClick is bound
+    bool link;   // blue and underlined, in a font of its own
+    bool clicks; // OnClick is bound
 };
 
 void PrintTo(const ControlCase& c, std::ostream* out) { *out << c.name; }
 
-class ControlPropertiesTest : public AppTest, public ::testing::WithParamInterface<ControlCase> {
-};
+class ControlPropertiesTest : public AppTest, public ::testing::WithParamInterface<ControlCase> {};
 
 TEST_P(ControlPropertiesTest, AsDescribed)
 {
@@ -130,15 +128,30 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{mainWindow, "L_FileName", ControlKind::Label, {71, 6, 30, 12}, "none."},
         ControlCase{mainWindow, "L_OutFile", ControlKind::Label, {71, 21, 30, 12}, "none."},
         ControlCase{mainWindow, "L_Status", ControlKind::Label, {5, 49, 36, 12}, "Start."},
-        ControlCase{mainWindow, "B_About", ControlKind::SpeedButton, {398, 46, 45, 17}, "About",
-                    false, true},
+        ControlCase{mainWindow,
+                    "B_About",
+                    ControlKind::SpeedButton,
+                    {398, 46, 45, 17},
+                    "About",
+                    false,
+                    true},
         ControlCase{aboutWindow, "Image1", ControlKind::Image, {5, 6, 32, 32}, ""},
         ControlCase{aboutWindow, "Label1", ControlKind::Label, {44, 6, 186, 12}, kTitle},
         ControlCase{aboutWindow, "Label2", ControlKind::Label, {44, 22, 54, 12}, "Orin Vale"},
-        ControlCase{aboutWindow, "Label3", ControlKind::Label, {6, 55, 204, 12},
-                    "https://pcm-extractor.example.org/", true, true},
-        ControlCase{aboutWindow, "Label4", ControlKind::Label, {6, 70, 126, 12},
-                    "orin.vale@example.org", true, true},
+        ControlCase{aboutWindow,
+                    "Label3",
+                    ControlKind::Label,
+                    {6, 55, 204, 12},
+                    "https://pcm-extractor.example.org/",
+                    true,
+                    true},
+        ControlCase{aboutWindow,
+                    "Label4",
+                    ControlKind::Label,
+                    {6, 70, 126, 12},
+                    "orin.vale@example.org",
+                    true,
+                    true},
         ControlCase{aboutWindow, "Label5", ControlKind::Label, {44, 37, 60, 12}, "Tinwhistle"}),
     [](const auto& info) {
         return std::string(info.param.form == mainWindow ? "Main_" : "About_") + info.param.name;
@@ -150,8 +163,7 @@ public:
     explicit TReaderProbe(TComponent* Owner)
         : TForm(Owner,
                 TFormClass<TReaderProbe>{"TReaderProbe", {{"Clicked", &TReaderProbe::Clicked}}})
-    {
-    }
+    {}
     void Clicked(TObject*) {}
 };
 

@@ -75,8 +75,8 @@ struct OpenCase {
 
 void PrintTo(const OpenCase& c, std::ostream* out) { *out << c.text; }
 
-class OpenerArgumentTest : public ShellExecuteTest, public ::testing::WithParamInterface<OpenCase> {
-};
+class OpenerArgumentTest : public ShellExecuteTest,
+                           public ::testing::WithParamInterface<OpenCase> {};
 
 TEST_P(OpenerArgumentTest, IsOneArgumentWithNoShellBetween)
 {
@@ -91,16 +91,16 @@ TEST_P(OpenerArgumentTest, IsOneArgumentWithNoShellBetween)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, OpenerArgumentTest,
-    ::testing::Values(
-        OpenCase{"WebAddress", "https://pcm-extractor.example.org/",
-                 "https://pcm-extractor.example.org/"},
-        OpenCase{"BareMailAddress", "orin.vale@example.org", "mailto:orin.vale@example.org"},
-        OpenCase{"MailAddressWithScheme", "mailto:orin.vale@example.org",
-                 "mailto:orin.vale@example.org"},
-        OpenCase{"PathWithAnAt", "/tmp/take@2.wav", "/tmp/take@2.wav"},
-        OpenCase{"OptionLike", "--version", "./--version"},
-        OpenCase{"ShellSyntax", "a b; 'c' \"d\" $(touch e) `f` | g > h",
-                 "a b; 'c' \"d\" $(touch e) `f` | g > h"}),
+    ::testing::Values(OpenCase{"WebAddress", "https://pcm-extractor.example.org/",
+                               "https://pcm-extractor.example.org/"},
+                      OpenCase{"BareMailAddress", "orin.vale@example.org",
+                               "mailto:orin.vale@example.org"},
+                      OpenCase{"MailAddressWithScheme", "mailto:orin.vale@example.org",
+                               "mailto:orin.vale@example.org"},
+                      OpenCase{"PathWithAnAt", "/tmp/take@2.wav", "/tmp/take@2.wav"},
+                      OpenCase{"OptionLike", "--version", "./--version"},
+                      OpenCase{"ShellSyntax", "a b; 'c' \"d\" $(touch e) `f` | g > h",
+                               "a b; 'c' \"d\" $(touch e) `f` | g > h"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShellExecuteTest, NothingToOpenFailsQuietly)

@@ -35,9 +35,8 @@ TEST_F(ProgramTest, TheApplicationTakesItsIconFromMainIcon)
 {
     std::optional<ResourceData> icon = FindResourceData("MAINICON");
     ASSERT_TRUE(icon);
-    script.then([&] {
-        EXPECT_EQ(Application->Icon.Data, Bytes(icon->data, icon->data + icon->size));
-    });
+    script.then(
+        [&] { EXPECT_EQ(Application->Icon.Data, Bytes(icon->data, icon->data + icon->size)); });
     EXPECT_EQ(runProgram(), 0);
 }
 
@@ -104,8 +103,8 @@ struct BrokenStartCase {
 
 void PrintTo(const BrokenStartCase& c, std::ostream* out) { *out << c.error; }
 
-class BrokenStartTest : public ProgramTest, public ::testing::WithParamInterface<BrokenStartCase> {
-};
+class BrokenStartTest : public ProgramTest,
+                        public ::testing::WithParamInterface<BrokenStartCase> {};
 
 TEST_P(BrokenStartTest, OneErrorBoxNoWindowAndExitCodeZero)
 {
@@ -123,15 +122,15 @@ TEST_P(BrokenStartTest, OneErrorBoxNoWindowAndExitCodeZero)
 
 INSTANTIATE_TEST_SUITE_P(
     Resources, BrokenStartTest,
-    ::testing::Values(
-        BrokenStartCase{"MainWindow", "TFORM1", "object Form1: TForm1\n  Colour = clBtnFace\nend\n",
-                        "TFORM1 line 2: unknown property Colour of TForm1.", false},
-        BrokenStartCase{"AboutWindow", "TFORM2",
-                        "object Form2: TForm2\n  object Label1: TEdit\n  end\nend\n",
-                        "TFORM2 line 2: unknown class TEdit.", true},
-        BrokenStartCase{"AboutWindowWithoutAControl", "TFORM2",
-                        "object Form2: TForm2\n  object Label1: TLabel\n  end\nend\n",
-                        "TFORM2: no control Label2.", true}),
+    ::testing::Values(BrokenStartCase{"MainWindow", "TFORM1",
+                                      "object Form1: TForm1\n  Colour = clBtnFace\nend\n",
+                                      "TFORM1 line 2: unknown property Colour of TForm1.", false},
+                      BrokenStartCase{"AboutWindow", "TFORM2",
+                                      "object Form2: TForm2\n  object Label1: TEdit\n  end\nend\n",
+                                      "TFORM2 line 2: unknown class TEdit.", true},
+                      BrokenStartCase{"AboutWindowWithoutAControl", "TFORM2",
+                                      "object Form2: TForm2\n  object Label1: TLabel\n  end\nend\n",
+                                      "TFORM2: no control Label2.", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A form class of the tests' own, to watch CreateForm from inside a constructor.
@@ -199,8 +198,7 @@ TEST_F(CreateFormTest, AMissingDescriptionIsNamed)
     public:
         explicit TNowhereForm(TComponent* Owner)
             : TForm(Owner, TFormClass<TNowhereForm>{"TNowhereForm", {}})
-        {
-        }
+        {}
     };
     TNowhereForm* form = nullptr;
     try {

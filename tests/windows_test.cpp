@@ -105,10 +105,11 @@ TEST_F(WindowsTest, AboutOpenedDuringAConversionHoldsItUntilClosed)
     auto keepOpen = [&] { backend->PostMessage(*Form2, TMessage{WM_NULL}); };
     script.then([&] { backend->PostDrop(*Form1, {input}); })
         .when(converting, [&] { backend->PostClick(*Form1->B_About); })
-        .when(aboutIsOpen, [&] {
-            shownWhenOpened = statusLog.size();
-            keepOpen();
-        })
+        .when(aboutIsOpen,
+              [&] {
+                  shownWhenOpened = statusLog.size();
+                  keepOpen();
+              })
         .when(aboutIsOpen, keepOpen)
         .when(aboutIsOpen, keepOpen)
         .when(aboutIsOpen, [&] {
@@ -180,17 +181,16 @@ TEST_F(WindowsTest, AddressLabelsHandTheirTextToTheShellAndNothingElseDoes)
 {
     ShellRecorder shell;
     bool stillOpen = false;
-    script.then([&] { backend->PostClick(*Form1->B_About); })
-        .when(aboutIsOpen, [&] {
-            for (TControl* control : std::initializer_list<TControl*>{
-                     Form2->Label3, Form2->Label4, Form2->Label1, Form2->Label2, Form2->Label5,
-                     Form2->Image1})
-                backend->PostClick(*control);
-            backend->PostCall([] { Form2->Label4->Caption = ""; });
-            backend->PostClick(*Form2->Label4);
-            backend->PostCall([&] { stillOpen = aboutIsOpen(); });
-            backend->PostClose(*Form2);
-        });
+    script.then([&] { backend->PostClick(*Form1->B_About); }).when(aboutIsOpen, [&] {
+        for (TControl* control :
+             std::initializer_list<TControl*>{Form2->Label3, Form2->Label4, Form2->Label1,
+                                              Form2->Label2, Form2->Label5, Form2->Image1})
+            backend->PostClick(*control);
+        backend->PostCall([] { Form2->Label4->Caption = ""; });
+        backend->PostClick(*Form2->Label4);
+        backend->PostCall([&] { stillOpen = aboutIsOpen(); });
+        backend->PostClose(*Form2);
+    });
     EXPECT_EQ(runProgram(), 0);
     auto call = [](std::string file) {
         return ShellCall{nullptr, true, false, std::move(file), true, true, SW_HIDE};

@@ -20,14 +20,8 @@ constexpr std::uint8_t kBlack = 0;
 using Pixels = std::array<std::array<std::uint8_t, kSize>, kSize>; // [y][x], top row first
 
 // Palette index 1 is the brightest red, kShades the darkest.
-std::uint8_t redShade(int level)
-{
-    return static_cast<std::uint8_t>(1 + level);
-}
-std::uint8_t redValue(int level)
-{
-    return static_cast<std::uint8_t>(0xFF - level * 10);
-}
+std::uint8_t redShade(int level) { return static_cast<std::uint8_t>(1 + level); }
+std::uint8_t redValue(int level) { return static_cast<std::uint8_t>(0xFF - level * 10); }
 
 // A speaker facing right with three sound waves in front of it.
 bool isFigure(int x, int y)

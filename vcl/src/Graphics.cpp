@@ -16,10 +16,7 @@ std::uint32_t le32(std::span<const std::uint8_t> bytes, std::size_t at)
 }
 
 // An entry's width or height byte: 0 stands for 256.
-int dimension(std::uint8_t value)
-{
-    return value == 0 ? 256 : value;
-}
+int dimension(std::uint8_t value) { return value == 0 ? 256 : value; }
 
 } // namespace
 
@@ -52,15 +49,9 @@ bool IsIconFile(std::span<const std::uint8_t> bytes)
     return true;
 }
 
-int TIcon::Width() const
-{
-    return IsIconFile(Data) ? dimension(Data[kHeaderSize]) : 0;
-}
+int TIcon::Width() const { return IsIconFile(Data) ? dimension(Data[kHeaderSize]) : 0; }
 
-int TIcon::Height() const
-{
-    return IsIconFile(Data) ? dimension(Data[kHeaderSize + 1]) : 0;
-}
+int TIcon::Height() const { return IsIconFile(Data) ? dimension(Data[kHeaderSize + 1]) : 0; }
 
 std::span<const std::uint8_t> TIcon::FirstImage() const
 {
