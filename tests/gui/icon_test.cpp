@@ -2,6 +2,9 @@
 // window icon.
 #include "QtAppTest.h"
 
+#include <vcl/Resources.h>
+
+#include <QApplication>
 #include <QImage>
 #include <QPixmap>
 
@@ -76,6 +79,18 @@ TEST_F(QtAppTest, TheImageShowsItsIconUnscaledAndTheFormsIconIsTheWindowIcon)
     Form2->Image1->SetPicture(TIcon{});
     settle();
     EXPECT_EQ(widget(*Form2->Image1)->size(), QSize(32, 32));
+}
+
+TEST_F(QtAppTest, WindowsWithoutAnIconOfTheirOwnShowTheApplicationsIcon)
+{
+    std::optional<ResourceData> mainIcon = FindResourceData("MAINICON");
+    ASSERT_TRUE(mainIcon.has_value());
+    Form2->Icon.Data.clear();
+    Form2->Show();
+    settle();
+    QImage expected = QApplication::windowIcon().pixmap(32, 32).toImage();
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_EQ(widget(*Form2)->windowIcon().pixmap(32, 32).toImage(), expected);
 }
 
 } // namespace

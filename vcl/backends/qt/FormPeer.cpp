@@ -9,6 +9,7 @@
 #include <shellapi.h>
 #include <winapi/drop_table.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -158,9 +159,12 @@ public:
         case Aspect::Enabled:
             window_->setEnabled(form_.Enabled);
             break;
-        case Aspect::Picture:
-            window_->setWindowIcon(toQIcon(form_.Icon.Data));
+        case Aspect::Picture: {
+            // A form without an icon of its own shows the application's.
+            QIcon icon = toQIcon(form_.Icon.Data);
+            window_->setWindowIcon(icon.isNull() ? QApplication::windowIcon() : icon);
             break;
+        }
         case Aspect::AcceptDrops:
             window_->setAcceptDrops(form_.AcceptsDrops());
             break;
