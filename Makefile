@@ -1,12 +1,13 @@
 # make run    installs what is missing, builds and starts the window
 # make test   installs what is missing, builds with the sanitizers and runs every test
 # make bench  builds optimised and runs the benchmarks
+# make screenshots  remakes docs/main-window.png and docs/about-window.png under Xvfb
 # make windows builds pcm-extractor.exe for Windows (i686 and x86_64) with mingw-w64
 # make format applies clang-format
 
 # Debian packages by what needs them.
 BUILD_PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-GUI_PACKAGES :=
+GUI_PACKAGES := qt6-base-dev qt6-qpa-plugins libgl-dev fonts-ipafont-gothic xvfb xauth
 # mingw-w64 builds the Windows executables; wine64 on Xvfb runs the x86_64 one in the tests (the
 # X libraries are those wine loads at run time; the IPA fonts stand in for the forms' faces).
 WINDOWS_PACKAGES := g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 \
@@ -14,9 +15,11 @@ WINDOWS_PACKAGES := g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils
   libxrender1 libxrandr2 libxi6 libxcursor1 libxinerama1 libxcomposite1 libxfixes3
 FUZZ_PACKAGES :=
 PACKAGES := $(BUILD_PACKAGES) $(GUI_PACKAGES) $(WINDOWS_PACKAGES) $(FUZZ_PACKAGES)
+# Only for make screenshots: a window manager for the frames, and the tools that drive and shoot.
+SCREENSHOT_PACKAGES := openbox xdotool x11-utils imagemagick
 CMAKE := cmake
 
-.PHONY: all deps build test run bench format release windows
+.PHONY: all deps build test run bench format release screenshots windows
 
 all: build
 
@@ -46,11 +49,20 @@ test: build
 	ctest --preset debug
 
 run: release
-	@echo "The window comes with the Qt backend; for now convert files from the command line:"
-	@build/release/cli/pcm-extract --help
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY$$QT_QPA_PLATFORM" ]; then \
+	  echo "No display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set)."; \
+	  echo "Run make run in a desktop session; build/release/cli/pcm-extract converts without one."; \
+	  exit 1; \
+	fi
+	build/release/app/pcm-extractor
 
 bench: release
-	build/release/bench/pcm_bench
+	build/release/bench/pcm_bench build/release/cli/pcm-extract build/release/bench/pcm-baseline
+	build/release/bench/pcm_qt_bench build/release/cli/pcm-extract
+
+screenshots: build
+	@$(MAKE) --no-print-directory deps PACKAGES="$(SCREENSHOT_PACKAGES)"
+	docs/screenshots.sh build/debug
 
 # The executables end up in build/windows-i686/app/windows/ and build/windows-x86_64/app/windows/.
 windows: deps

@@ -36,10 +36,6 @@ endif()
 include(ExternalProject)
 set(windows_i686 "${CMAKE_BINARY_DIR}/windows-i686")
 set(windows_x86_64 "${CMAKE_BINARY_DIR}/windows-x86_64")
-set(forwarded "")
-if(PCM_MAIN_ICON)
-  list(APPEND forwarded "-DPCM_MAIN_ICON=${PCM_MAIN_ICON}")
-endif()
 foreach(arch i686 x86_64)
   if(arch STREQUAL "x86_64")
     set(tests ON)
@@ -54,7 +50,7 @@ foreach(arch i686 x86_64)
     SOURCE_DIR "${PROJECT_SOURCE_DIR}"
     BINARY_DIR "${windows_${arch}}"
     CMAKE_ARGS "-DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchains/mingw-${arch}.cmake"
-               -DCMAKE_BUILD_TYPE=Release -DPCM_TESTS=${tests} -DPCM_BENCH=OFF ${forwarded}
+               -DCMAKE_BUILD_TYPE=Release -DPCM_TESTS=${tests} -DPCM_BENCH=OFF
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
     BUILD_BYPRODUCTS "${windows_${arch}}/app/windows/pcm-extractor.exe" ${byproducts})

@@ -1,5 +1,6 @@
 // A form as a top-level window. Every message goes to the form's Dispatch as a TMessage; what
-// the core does not take over gets the system's standard handling.
+// the form leaves to the default handling comes back to defaultHandler, the default window
+// procedure.
 #include "Win32.h"
 #include "WindowStyles.h"
 
@@ -17,6 +18,7 @@ public:
     void update(Aspect aspect) override;
     HWND handle() override { return hwnd_; }
     TFrameMargins frame() override;
+    void defaultHandler(TMessage& message) override;
 
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -31,7 +33,6 @@ private:
     HWND hwnd_ = nullptr;
     WindowStyles styles_;
     HICON icon_ = nullptr;
-    bool shownModal_ = false;
 };
 
 FormWindow::FormWindow(Win32Backend& backend, TCustomForm& form)
@@ -47,8 +48,10 @@ FormWindow::FormWindow(Win32Backend& backend, TCustomForm& form)
     CreateWindowExA(styles_.exStyle, kFormWindowClass, form.Caption.get().c_str(), styles_.style,
                     bounds.Left, bounds.Top, size.cx, size.cy, owner, nullptr, backend.instance(),
                     this);
-    if (!form.Icon.Empty()) {
-        icon_ = IconFromFile(form.Icon, nullptr);
+    // A form without an icon of its own shows the application's; the window class has MAINICON.
+    const TIcon& icon = !form.Icon.Empty() ? form.Icon : Application->Icon;
+    if (!icon.Empty()) {
+        icon_ = IconFromFile(icon, nullptr);
         if (icon_ != nullptr) {
             SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
             SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
@@ -98,18 +101,9 @@ void FormWindow::place()
 
 void FormWindow::show(bool visible)
 {
-    if (visible) {
-        ShowWindow(hwnd_, SW_SHOW);
+    ShowWindow(hwnd_, visible ? SW_SHOW : SW_HIDE);
+    if (visible)
         UpdateWindow(hwnd_);
-        return;
-    }
-    // The core enables the other forms again only after this one is hidden; enabling the owner
-    // first lets Windows hand the activation back to it rather than to another program.
-    HWND owner = GetWindow(hwnd_, GW_OWNER);
-    if (shownModal_ && owner != nullptr && !IsWindowEnabled(owner))
-        EnableWindow(owner, TRUE);
-    shownModal_ = false;
-    ShowWindow(hwnd_, SW_HIDE);
 }
 
 void FormWindow::update(Aspect aspect)
@@ -129,7 +123,6 @@ void FormWindow::update(Aspect aspect)
         break;
     case Aspect::Modal:
         if (form_.Modal()) {
-            shownModal_ = true;
             SetForegroundWindow(hwnd_);
             SetActiveWindow(hwnd_);
         }
@@ -150,22 +143,20 @@ void FormWindow::paintBackground(HDC dc)
     DeleteObject(brush);
 }
 
+void FormWindow::defaultHandler(TMessage& message)
+{
+    message.Result = DefWindowProcA(hwnd_, message.Msg, message.WParam, message.LParam);
+}
+
 LRESULT FormWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // While CreateWindowEx runs, the form does not know this window yet.
+    if (form_.Peer() != this)
+        return DefWindowProcA(hwnd_, message, wParam, lParam);
     switch (message) {
     case WM_CLOSE:
         form_.intfCloseRequest();
         return 0;
-    case WM_DROPFILES: {
-        TMessage record;
-        record.Msg = message;
-        record.WParam = wParam;
-        record.LParam = lParam;
-        form_.intfDispatch(record);
-        // The form only queries the drop; it is released here once the form is done with it.
-        DragFinish(reinterpret_cast<HDROP>(wParam));
-        return record.Result;
-    }
     case WM_ERASEBKGND:
         paintBackground(reinterpret_cast<HDC>(wParam));
         return 1;
@@ -184,7 +175,10 @@ LRESULT FormWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
     record.WParam = wParam;
     record.LParam = lParam;
     form_.intfDispatch(record);
-    return DefWindowProcA(hwnd_, message, wParam, lParam);
+    // The form only queries a drop; it is released here once the form is done with it.
+    if (message == WM_DROPFILES)
+        DragFinish(reinterpret_cast<HDROP>(wParam));
+    return record.Result;
 }
 
 LRESULT CALLBACK FormWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

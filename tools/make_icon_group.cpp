@@ -1,7 +1,7 @@
-// Splits an icon file of one image into the two resources Windows keeps an icon in: the image
-// (RT_ICON, number 1) and the group that lists it (RT_GROUP_ICON). Unlike an icon file, the
-// group states the planes and bits per pixel, taken here from the image's bitmap header.
-// Runs on the build host: icon_resources ICON.ico IMAGE.bin GROUP.bin
+// Writes the icon group resource (RT_GROUP_ICON) for an icon file of one image, whose image goes
+// in as icon resource number 1. Unlike the icon file's directory, the group states the planes
+// and bits per pixel; where the file leaves them 0 they come from the image's bitmap header.
+// Runs on the build machine: pcm-make-icon-group ICON.ico GROUP.bin
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -36,8 +36,8 @@ bool write(const char* path, const std::uint8_t* data, std::size_t size)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fputs("usage: icon_resources ICON.ico IMAGE.bin GROUP.bin\n", stderr);
+    if (argc != 3) {
+        std::fputs("usage: pcm-make-icon-group ICON.ico GROUP.bin\n", stderr);
         return 2;
     }
     std::vector<std::uint8_t> ico;
@@ -73,5 +73,5 @@ int main(int argc, char** argv)
     put16(group, bytes >> 16);
     put16(group, 1); // the image's resource number
 
-    return write(argv[2], image, bytes) && write(argv[3], group.data(), group.size()) ? 0 : 1;
+    return write(argv[2], group.data(), group.size()) ? 0 : 1;
 }
