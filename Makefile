@@ -2,21 +2,29 @@
 # make test   installs what is missing, builds with the sanitizers and runs every test
 # make bench  builds optimised and runs the benchmarks
 # make stress builds optimised and runs the stress runs (10,000 files, 1 GiB, nested drops)
+# make screenshots  remakes docs/main-window.png and docs/about-window.png under Xvfb
+# make windows builds pcm-extractor.exe for Windows (i686 and x86_64) with mingw-w64
 # make format applies clang-format
 # make fuzz   builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS (60)
 
 # Debian packages by what needs them.
 BUILD_PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-GUI_PACKAGES :=
-WINDOWS_PACKAGES :=
+GUI_PACKAGES := qt6-base-dev qt6-qpa-plugins libgl-dev fonts-ipafont-gothic xvfb xauth
+# mingw-w64 builds the Windows executables; wine64 on Xvfb runs the x86_64 one in the tests (the
+# X libraries are those wine loads at run time; the IPA fonts stand in for the forms' faces).
+WINDOWS_PACKAGES := g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 \
+  binutils-mingw-w64-x86-64 wine64 fonts-wine xvfb xauth imagemagick fonts-ipafont-gothic \
+  libxrender1 libxrandr2 libxi6 libxcursor1 libxinerama1 libxcomposite1 libxfixes3
 FUZZ_PACKAGES :=
 PACKAGES := $(BUILD_PACKAGES) $(GUI_PACKAGES) $(WINDOWS_PACKAGES) $(FUZZ_PACKAGES)
+# Only for make screenshots: a window manager for the frames, and the tools that drive and shoot.
+SCREENSHOT_PACKAGES := openbox xdotool x11-utils imagemagick
 CMAKE := cmake
 # Only `make fuzz` needs these; the corpus replays in `make test` build with g++.
 FUZZER_PACKAGES := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build test run bench format release fuzz stress
+.PHONY: all deps build test run bench format release screenshots windows fuzz stress
 
 all: build
 
@@ -46,11 +54,27 @@ test: build
 	ctest --preset debug
 
 run: release
-	@echo "The window comes with the Qt backend; for now convert files from the command line:"
-	@build/release/cli/pcm-extract --help
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY$$QT_QPA_PLATFORM" ]; then \
+	  echo "No display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set)."; \
+	  echo "Run make run in a desktop session; build/release/cli/pcm-extract converts without one."; \
+	  exit 1; \
+	fi
+	build/release/app/pcm-extractor
 
 bench: release
-	build/release/bench/pcm_bench
+	build/release/bench/pcm_bench build/release/cli/pcm-extract build/release/bench/pcm-baseline
+	build/release/bench/pcm_qt_bench build/release/cli/pcm-extract
+
+screenshots: build
+	@$(MAKE) --no-print-directory deps PACKAGES="$(SCREENSHOT_PACKAGES)"
+	docs/screenshots.sh build/debug
+
+# The executables end up in build/windows-i686/app/windows/ and build/windows-x86_64/app/windows/.
+windows: deps
+	$(CMAKE) --preset windows-i686
+	$(CMAKE) --build --preset windows-i686
+	$(CMAKE) --preset windows-x86_64
+	$(CMAKE) --build --preset windows-x86_64
 
 stress: release
 	build/release/bench/pcm-stress many build/release/cli/pcm-extract 10000
@@ -61,7 +85,7 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 fuzz:
-	$(MAKE) deps PACKAGES="$(BUILD_PACKAGES) $(FUZZER_PACKAGES)"
+	@$(MAKE) --no-print-directory deps PACKAGES="$(BUILD_PACKAGES) $(FUZZER_PACKAGES)"
 	$(CMAKE) --preset fuzz
 	$(CMAKE) --build --preset fuzz
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run.sh

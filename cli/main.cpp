@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -47,7 +48,10 @@ int main(int argc, char** argv)
     }
 
     HandleSignals();
-    NoGuiBackend& backend = *NoGuiBackend::Current();
+    // The companion tool has no window, on every platform.
+    auto owned = std::make_unique<NoGuiBackend>();
+    NoGuiBackend& backend = *owned;
+    InstallBackend(std::move(owned));
     TerminalView view(stderr, isatty(STDERR_FILENO) != 0);
     try {
         Application->Initialize();

@@ -3,7 +3,9 @@
 #include "vcl/Forms.h"
 #include "vcl/NoGuiBackend.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "vcl/Win32Backend.h"
+#else
 #include "winapi/shell_hooks.h"
 #endif
 
@@ -36,8 +38,12 @@ Backend& CurrentBackend()
 {
     auto& backend = installed();
     if (!backend) {
+#ifdef _WIN32
+        backend = CreateWin32Backend();
+#else
         connectShellStandIns();
         backend = std::make_unique<NoGuiBackend>();
+#endif
     }
     return *backend;
 }

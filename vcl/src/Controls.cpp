@@ -144,6 +144,12 @@ TWinControl* TWinControl::FromHandle(HWND handle)
     return nullptr;
 }
 
+void TWinControl::DefaultHandler(TMessage& message)
+{
+    if (ControlPeer* peer = Peer())
+        peer->defaultHandler(message);
+}
+
 void TWinControl::FontChanged()
 {
     TControl::FontChanged();

@@ -23,6 +23,7 @@ public:
             applyProperty(form_, property);
         for (const auto& child : root.children)
             build(*child, form_);
+        form_.Loaded();
     }
 
 private:
@@ -53,6 +54,7 @@ private:
             applyProperty(*control, property);
         if (!object.children.empty())
             fail(object.children.front()->line, object.className + " cannot hold controls");
+        control->Loaded();
     }
 
     void applyProperty(TControl& control, const FormProperty& property)
@@ -111,6 +113,13 @@ private:
         if (it == names.end())
             fail(property.line, name + " is not a value of " + property.name);
         return it->second;
+    }
+
+    TIcon icon(const FormProperty& property, FormBinary bytes) const
+    {
+        if (!IsIconFile(bytes))
+            fail(property.line, property.name + " is not an icon file");
+        return TIcon{std::move(bytes)};
     }
 
     bool boolean(const FormProperty& property) const
@@ -229,7 +238,7 @@ private:
             formOf(c).Color = r.color(p);
         };
         table["Icon.Data"] = [](FormReader& r, TControl& c, const FormProperty& p) {
-            formOf(c).Icon.Data = r.as<FormBinary>(p, "binary data");
+            formOf(c).Icon = r.icon(p, r.as<FormBinary>(p, "binary data"));
         };
         table["PixelsPerInch"] = [](FormReader& r, TControl& c, const FormProperty& p) {
             formOf(c).PixelsPerInch = r.integer(p);
@@ -281,8 +290,17 @@ private:
         std::map<std::string, Setter> table;
         for (const char* name : {"Left", "Top", "Width", "Height"})
             table[name] = common()[name];
+        // The graphic's class name as a short string, then the graphic's own data.
         table["Picture.Data"] = [](FormReader& r, TControl& c, const FormProperty& p) {
-            static_cast<TImage&>(c).SetPicture(TIcon{r.as<FormBinary>(p, "binary data")});
+            const FormBinary& bytes = r.as<FormBinary>(p, "binary data");
+            std::size_t nameLength = bytes.empty() ? 0 : bytes[0];
+            if (nameLength == 0 || bytes.size() < 1 + nameLength)
+                r.fail(p.line, p.name + " does not name the class of its graphic");
+            auto data = bytes.begin() + 1 + static_cast<std::ptrdiff_t>(nameLength);
+            std::string graphic(bytes.begin() + 1, data);
+            if (graphic != "TIcon")
+                r.fail(p.line, p.name + " holds a " + graphic + "; only icons can be shown");
+            static_cast<TImage&>(c).SetPicture(r.icon(p, FormBinary(data, bytes.end())));
         };
         return table;
     }

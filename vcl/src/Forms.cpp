@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <vector>
 
 namespace {
@@ -103,11 +104,27 @@ void TCustomForm::Close()
 
 TModalResult TCustomForm::ShowModal()
 {
-    std::vector<TCustomForm*> disabled;
+    if (Visible || Modal())
+        throw EInvalidOperation("Cannot make a visible window modal");
+    // Undone however the loop ends; the other forms are enabled before this one hides, so that
+    // the window system hands the activation back to them.
+    struct ModalState {
+        TCustomForm& form;
+        std::vector<TCustomForm*> disabled;
+        ~ModalState()
+        {
+            --form.modalLevel_;
+            for (TCustomForm* other : disabled)
+                if (std::find(liveForms().begin(), liveForms().end(), other) != liveForms().end())
+                    other->Enabled = true;
+            form.Hide();
+            form.Changed(Aspect::Modal);
+        }
+    } state{*this, {}};
     for (TCustomForm* form : liveForms()) {
         if (form != this && form->Enabled) {
             form->Enabled = false;
-            disabled.push_back(form);
+            state.disabled.push_back(form);
         }
     }
     ModalResult = mrNone;
@@ -123,18 +140,19 @@ TModalResult TCustomForm::ShowModal()
             break;
         backend.waitForMessage();
     }
-    --modalLevel_;
-    Hide();
-    Changed(Aspect::Modal);
-    for (TCustomForm* form : disabled)
-        form->Enabled = true;
     return ModalResult;
 }
 
 void TCustomForm::Dispatch(TMessage& message)
 {
-    if (message.Msg == WM_CLOSE)
+    switch (message.Msg) {
+    case WM_CLOSE:
         Close();
+        break;
+    default:
+        DefaultHandler(message);
+        break;
+    }
 }
 
 void TCustomForm::intfDispatch(TMessage& message)
@@ -169,6 +187,20 @@ TApplication::TApplication() : TComponent(nullptr) {}
 
 TApplication::~TApplication() = default;
 
+void TApplication::Initialize()
+{
+    if (!Icon.Empty())
+        return;
+    if (std::optional<std::vector<std::uint8_t>> icon = LoadIconFile("MAINICON"))
+        Icon.Data = std::move(*icon);
+}
+
+void TApplication::formCreating()
+{
+    if (mainForm_ == nullptr)
+        Initialize();
+}
+
 void TApplication::formCreated(TCustomForm& form)
 {
     if (mainForm_ == nullptr) {
@@ -197,21 +229,32 @@ void TApplication::ProcessMessagesNow()
     pumpCountdown_ = backend.pumpStride();
 }
 
-void TApplication::HandleException(TObject*)
+void TApplication::HandleException(TObject* sender)
 {
+    if (!std::current_exception())
+        return;
+    auto report = [this, sender](const Exception& exception) {
+        if (OnException)
+            OnException(sender, exception);
+        else
+            ShowException(exception);
+    };
     try {
         throw;
     } catch (const Exception& exception) {
-        ShowException(exception);
+        report(exception);
     } catch (const std::exception& exception) {
-        ShowException(Exception(exception.what()));
+        report(Exception(exception.what()));
+    } catch (...) {
+        report(Exception("An exception of an unknown kind was raised"));
     }
 }
 
 void TApplication::ShowException(const Exception& exception)
 {
     AnsiString text = exception.Message;
-    if (!text.IsEmpty() && text.view().back() != '.')
+    std::string_view view = text.view();
+    if (!view.empty() && view.back() != '.' && view.back() != '!' && view.back() != '?')
         text += ".";
     CurrentBackend().showError(Title, text);
 }

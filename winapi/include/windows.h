@@ -24,6 +24,7 @@ typedef struct HDROP__* HDROP;
 #define FALSE 0
 #endif
 
+#define WM_NULL 0x0000
 #define WM_CLOSE 0x0010
 #define WM_DROPFILES 0x0233
 

@@ -3,9 +3,12 @@
 #include <shellapi.h>
 
 #include <cerrno>
-#include <cstring>
-#include <spawn.h>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <string>
+#include <string_view>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,40 +17,96 @@ extern char** environ;
 namespace winapi {
 namespace {
 
+constexpr std::uintptr_t kStarted = 42;     // above 32: success, as the shell reports it
+constexpr std::uintptr_t kFileNotFound = 2; // ERROR_FILE_NOT_FOUND
+
 ShellExecuteHandler& shellExecuteHandler()
 {
     static ShellExecuteHandler handler;
     return handler;
 }
 
-// A bare mail address gets its scheme; everything else goes to the opener as it is.
-std::string documentFor(const char* text)
+// What the opener is given for a text: a bare mail address gets its scheme, and a text that
+// would read as an option becomes a name in the current folder. Everything else goes as it is.
+std::string openerArgument(std::string_view text)
 {
-    std::string target = text;
-    bool hasScheme = target.find(':') != std::string::npos;
-    if (!hasScheme && target.find('@') != std::string::npos)
+    std::string target(text);
+    bool bareMailAddress = target.find('@') != std::string::npos &&
+                           target.find(':') == std::string::npos &&
+                           target.find('/') == std::string::npos;
+    if (bareMailAddress)
         return "mailto:" + target;
+    if (target.front() == '-')
+        return "./" + target;
     return target;
 }
 
-// Starts xdg-open with an argument vector, never a shell, and does not wait for what it opens.
-// A double fork keeps the opener from becoming a zombie of this process.
-bool openWithDesktop(const std::string& target)
+// The program's path through PATH, as the shell would find it; empty when it is not there.
+std::string findProgram(const char* name)
 {
-    pid_t child = ::fork();
-    if (child < 0)
+    const char* path = std::getenv("PATH");
+    std::string_view folders =
+        path != nullptr && *path != '\0' ? path : "/usr/local/bin:/usr/bin:/bin";
+    for (;;) {
+        std::size_t end = folders.find(':');
+        std::string_view folder = folders.substr(0, end);
+        std::string candidate = std::string(folder.empty() ? "." : folder) + "/" + name;
+        struct stat st {};
+        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (end == std::string_view::npos)
+            return {};
+        folders.remove_prefix(end + 1);
+    }
+}
+
+// Starts the program with the one argument, through an argument vector and never a shell, and
+// does not wait for it: a child starts it from a second child and exits at once, so the program
+// is never this process's child. Between fork and exec only async-signal-safe calls are made,
+// since a GUI process has threads. A close-on-exec pipe tells whether the exec succeeded.
+bool startDetached(const std::string& program, const std::string& argument)
+{
+    int status[2];
+    if (::pipe2(status, O_CLOEXEC) != 0)
         return false;
+    const char* path = program.c_str();
+    char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(argument.c_str()), nullptr};
+    pid_t child = ::fork();
+    if (child < 0) {
+        ::close(status[0]);
+        ::close(status[1]);
+        return false;
+    }
     if (child == 0) {
-        pid_t opener = 0;
-        char arg0[] = "xdg-open";
-        char* argv[] = {arg0, const_cast<char*>(target.c_str()), nullptr};
-        int rc = ::posix_spawnp(&opener, "xdg-open", nullptr, nullptr, argv, environ);
-        ::_exit(rc == 0 ? 0 : 127);
+        ::close(status[0]);
+        pid_t opener = ::fork();
+        if (opener != 0) {
+            if (opener < 0) {
+                int error = errno;
+                (void)!::write(status[1], &error, sizeof error);
+            }
+            ::_exit(0);
+        }
+        ::setsid(); // the opened program outlives this one and its terminal
+        sigset_t none;
+        ::sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::execve(path, argv, environ);
+        int error = errno;
+        (void)!::write(status[1], &error, sizeof error);
+        ::_exit(127);
     }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    ::close(status[1]);
+    int error = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(status[0], &error, sizeof error);
+    } while (got < 0 && errno == EINTR);
+    ::close(status[0]);
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return got == 0; // end of file: the exec closed the pipe
 }
 
 } // namespace
@@ -59,14 +118,19 @@ void setShellExecuteHandler(ShellExecuteHandler handler)
 
 } // namespace winapi
 
+// Hands the text to the desktop's opener, xdg-open. The operation, parameters, directory and
+// show command have no counterpart there; failures are only reported in the result.
 HINSTANCE ShellExecuteA(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parameters,
                         LPCSTR directory, int showCommand)
 {
     if (winapi::shellExecuteHandler())
         return winapi::shellExecuteHandler()(owner, operation, file, parameters, directory,
                                              showCommand);
-    // Values above 32 mean success, as the shell reports it.
-    bool started = file != nullptr && *file != '\0' &&
-                   winapi::openWithDesktop(winapi::documentFor(file));
-    return reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(started ? 42 : 2));
+    std::uintptr_t result = winapi::kFileNotFound;
+    if (file != nullptr && *file != '\0') {
+        std::string opener = winapi::findProgram("xdg-open");
+        if (!opener.empty() && winapi::startDetached(opener, winapi::openerArgument(file)))
+            result = winapi::kStarted;
+    }
+    return reinterpret_cast<HINSTANCE>(result);
 }

@@ -4,9 +4,38 @@
 #include "vcl/SysUtils.h"
 
 #include <shellapi.h>
+#ifdef _WIN32
+#include <shlobj.h>
+
+#include <cstring>
+#else
 #include <winapi/drop_table.h>
+#endif
 
 namespace {
+
+#ifdef _WIN32
+// A drop as the shell hands it over: a DROPFILES block with the paths, each ending in a zero,
+// and one more zero at the end.
+HDROP registerDrop(const std::vector<std::string>& paths)
+{
+    std::size_t size = sizeof(DROPFILES) + 1;
+    for (const std::string& path : paths)
+        size += path.size() + 1;
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    auto* block = static_cast<DROPFILES*>(GlobalLock(memory));
+    block->pFiles = sizeof(DROPFILES);
+    char* at = reinterpret_cast<char*>(block + 1);
+    for (const std::string& path : paths) {
+        std::memcpy(at, path.c_str(), path.size() + 1);
+        at += path.size() + 1;
+    }
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+#else
+using winapi::registerDrop;
+#endif
 
 class NoGuiPeer : public ControlPeer {
 public:
@@ -16,13 +45,33 @@ public:
     {
         if (aspect == Aspect::Text && backend_.TextChanged)
             backend_.TextChanged(control_);
+        if (aspect == Aspect::Visible && control_.Kind() == ControlKind::Form && control_.Visible)
+            backend_.Shown.push_back(control_.Name);
     }
     HWND handle() override { return reinterpret_cast<HWND>(&control_); }
+    TFrameMargins frame() override
+    {
+        return control_.Kind() == ControlKind::Form ? backend_.Frame : TFrameMargins{};
+    }
+    void defaultHandler(TMessage& message) override
+    {
+        backend_.DefaultHandled.push_back(message.Msg);
+    }
 
 private:
     NoGuiBackend& backend_;
     TControl& control_;
 };
+
+// Whether the user could reach the control now: it and every control around it are visible and
+// enabled.
+bool takesInput(const TControl& control)
+{
+    for (const TControl* c = &control; c != nullptr; c = c->GetParent())
+        if (!c->Visible || !c->Enabled)
+            return false;
+    return true;
+}
 
 } // namespace
 
@@ -59,23 +108,27 @@ TSize NoGuiBackend::textExtent(const TFont& font, const AnsiString& text)
     return {width, font.PixelHeight()};
 }
 
-void NoGuiBackend::post(std::function<void()> event)
+void NoGuiBackend::PostCall(std::function<void()> call)
 {
-    queue_.push_back(std::move(event));
+    queue_.push_back(std::move(call));
     Application->intfRequestPump();
 }
 
 void NoGuiBackend::PostMessage(TCustomForm& form, TMessage message)
 {
-    post([&form, message]() mutable { form.intfDispatch(message); });
+    PostCall([&form, message]() mutable { form.intfDispatch(message); });
 }
 
 void NoGuiBackend::PostDrop(TCustomForm& form, std::vector<std::string> paths)
 {
-    post([&form, paths = std::move(paths)]() mutable {
+    PostCall([&form, paths = std::move(paths)]() mutable {
+#ifndef _WIN32
+        // On Windows the real DragAcceptFiles cannot reach a window that has no native handle,
+        // so there every form takes drops.
         if (!form.AcceptsDrops())
             return;
-        HDROP drop = winapi::registerDrop(std::move(paths));
+#endif
+        HDROP drop = registerDrop(std::move(paths));
         TMessage message;
         message.Msg = WM_DROPFILES;
         message.WParam = reinterpret_cast<WPARAM>(drop);
@@ -86,12 +139,18 @@ void NoGuiBackend::PostDrop(TCustomForm& form, std::vector<std::string> paths)
 
 void NoGuiBackend::PostClick(TControl& control)
 {
-    post([&control] { control.intfClick(); });
+    PostCall([&control] {
+        if (takesInput(control))
+            control.intfClick();
+    });
 }
 
 void NoGuiBackend::PostClose(TCustomForm& form)
 {
-    post([&form] { form.intfCloseRequest(); });
+    PostCall([&form] {
+        if (takesInput(form))
+            form.intfCloseRequest();
+    });
 }
 
 void NoGuiBackend::processPending()
@@ -116,6 +175,8 @@ int NoGuiBackend::pumpStride() { return pumpHook_ || !queue_.empty() ? 1 : 1 << 
 
 void NoGuiBackend::waitForMessage()
 {
+    if (queue_.empty() && pumpHook_)
+        pumpHook_();
     if (queue_.empty())
         Application->Terminate();
 }

@@ -25,6 +25,9 @@ public:
     virtual HWND handle() = 0;
     // Frame of a top-level window; none for a child control.
     virtual TFrameMargins frame() { return {}; }
+    // The window system's default handling of a message the core does not handle itself (the
+    // default window procedure on Windows); sets its Result.
+    virtual void defaultHandler(TMessage& message) { (void)message; }
 };
 
 class Backend {
@@ -41,9 +44,10 @@ public:
     virtual int pumpStride() { return 1; }
     // Blocks until something may be pending.
     virtual void waitForMessage() = 0;
+    // A modal message box with the error icon and an OK button; returns when it is dismissed.
     virtual void showError(const AnsiString& caption, const AnsiString& text) = 0;
 };
 
-// The backend the process runs on; the nogui backend until another is installed.
+// The backend the process runs on until another is installed: win32 on Windows, else nogui.
 Backend& CurrentBackend();
 void InstallBackend(std::unique_ptr<Backend> backend);

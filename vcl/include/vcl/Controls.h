@@ -75,6 +75,9 @@ public:
     // parent has one. Called by the library; harmless when the peer already exists.
     virtual void CreatePeer();
 
+    // Called by the form reader once all of the control's stored properties are set.
+    virtual void Loaded() {}
+
     // From the backend: the user clicked the control; exceptions go to the application.
     void intfClick();
 
@@ -113,6 +116,8 @@ public:
 
     void FontChanged() override;
     void CreatePeer() override;
+    // The window system's own handling of a message no handler took; nothing without a handle.
+    virtual void DefaultHandler(TMessage& message);
 
     // The control whose window handle this is, or null.
     static TWinControl* FromHandle(HWND handle);

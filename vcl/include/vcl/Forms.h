@@ -4,6 +4,7 @@
 #include "vcl/Controls.h"
 #include "vcl/SysUtils.h"
 
+#include <functional>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -51,13 +52,17 @@ public:
     int TextHeight = 12;
     TModalResult ModalResult = mrNone;
 
-    // The window message dispatch: standard handling for the messages a form knows.
+    // The window message dispatch: WM_CLOSE closes the form, every other message goes to the
+    // window system's default handling.
     virtual void Dispatch(TMessage& message);
     void Show();
     void Hide();
-    // The main form's close ends the application; any other form is hidden.
+    // The main form's close ends the application; a modal form ends its modal loop; any other
+    // form is hidden.
     void Close();
-    // Shows the form with the other forms disabled until it closes, then hides it again.
+    // Shows the form with the other forms disabled and runs a message loop until it closes;
+    // then enables them again and hides the form. Raises EInvalidOperation for a form that is
+    // visible already.
     TModalResult ShowModal();
     bool Modal() const { return modalLevel_ > 0; }
     bool AcceptsDrops() const { return acceptDrops_; }
@@ -131,9 +136,13 @@ public:
     TApplication();
     ~TApplication() override;
 
-    void Initialize() {}
+    // Loads the application's icon from the resource MAINICON (CreateForm does so too when it
+    // has not been done).
+    void Initialize();
     AnsiString Title;
     TIcon Icon;
+    // Called instead of ShowException for an exception that escapes a handler.
+    std::function<void(TObject* Sender, const Exception& E)> OnException;
 
     // Allocates the form, stores it in reference before its constructor runs, and constructs
     // it owned by the application; the first form becomes the main form. On an exception the
@@ -157,14 +166,17 @@ public:
     // From the backend: look at the queue at the next ProcessMessages.
     void intfRequestPump() { pumpCountdown_ = 0; }
 
-    // Reports the exception being handled (call inside a catch block).
+    // Reports the exception being handled (call inside a catch block): to OnException when set,
+    // else through ShowException. Exceptions of other kinds are reported as Exceptions.
     void HandleException(TObject* sender);
+    // A modal error box: the title as caption, the message as text, ending in a full stop.
     void ShowException(const Exception& exception);
     // Destroys the forms and returns to the state before start-up; the exit path calls this
     // while the backend still runs.
     void DestroyForms();
 
 private:
+    void formCreating();
     void formCreated(TCustomForm& form);
 
     TCustomForm* mainForm_ = nullptr;
@@ -177,6 +189,7 @@ extern TApplication* Application;
 template <class Form>
 void TApplication::CreateForm(Form*& reference)
 {
+    formCreating();
     void* memory = ::operator new(sizeof(Form));
     reference = static_cast<Form*>(memory);
     try {

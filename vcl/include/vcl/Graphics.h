@@ -4,6 +4,7 @@
 #include "vcl/AnsiString.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 using TColor = std::uint32_t; // 0x00BBGGRR
@@ -33,8 +34,18 @@ struct TFont {
     friend bool operator==(const TFont&, const TFont&) = default;
 };
 
+// Whether the bytes are an icon file: its header, and a directory whose images lie inside it.
+bool IsIconFile(std::span<const std::uint8_t> bytes);
+
 // An icon as the bytes of an icon file; empty when no icon is set.
 struct TIcon {
     std::vector<std::uint8_t> Data;
+
     bool Empty() const { return Data.empty(); }
+    // The size of the first image in pixels; 0 when empty.
+    int Width() const;
+    int Height() const;
+    // The first image (bitmap header, palette, colour bits and mask), as an icon resource holds
+    // it; empty when Data is not an icon file.
+    std::span<const std::uint8_t> FirstImage() const;
 };

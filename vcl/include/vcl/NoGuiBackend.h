@@ -20,12 +20,17 @@ public:
     void PostMessage(TCustomForm& form, TMessage message);
     // A drop of these paths, as WM_DROPFILES with a drop handle that is released after it.
     void PostDrop(TCustomForm& form, std::vector<std::string> paths);
+    // The user's clicks and close requests reach only a control that is visible and enabled,
+    // on a form that is too, when their turn comes.
     void PostClick(TControl& control);
     void PostClose(TCustomForm& form);
+    // Runs the function when its turn comes, between the events around it.
+    void PostCall(std::function<void()> call);
     std::size_t Pending() const { return queue_.size(); }
 
-    // Runs at the start of every pump, before the queue is emptied; with a hook installed every
-    // ProcessMessages call pumps.
+    // Runs at the start of every pump, before the queue is emptied, and when a loop is about to
+    // wait with nothing queued, where what it posts keeps the loop going. With a hook installed
+    // every ProcessMessages call pumps.
     void SetPumpHook(std::function<void()> hook);
     // Told of every caption change of a control that has a peer.
     std::function<void(TControl&)> TextChanged;
@@ -35,7 +40,13 @@ public:
         AnsiString text;
     };
     std::vector<ErrorBox> ErrorBoxes;
+    // The name of every form that was shown, at each showing.
+    std::vector<AnsiString> Shown;
+    // The numbers of the messages that reached the default handling, in order.
+    std::vector<Cardinal> DefaultHandled;
     TSize Screen{1024, 768};
+    // The frame around every form's client area.
+    TFrameMargins Frame;
     int PumpCount = 0;
 
     std::unique_ptr<ControlPeer> createPeer(TControl& control) override;
@@ -43,12 +54,12 @@ public:
     TSize screenSize() override { return Screen; }
     void processPending() override;
     int pumpStride() override;
-    // Nothing can arrive while the queue is empty, so waiting then ends the application.
+    // Nothing can arrive while the queue is empty (and the hook posts nothing), so waiting then
+    // ends the application.
     void waitForMessage() override;
     void showError(const AnsiString& caption, const AnsiString& text) override;
 
 private:
-    void post(std::function<void()> event);
     std::function<void()> pumpHook_;
     std::deque<std::function<void()>> queue_;
 };

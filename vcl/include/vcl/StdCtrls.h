@@ -11,6 +11,7 @@ public:
     bool GetAutoSize() const { return autoSize_; }
     void SetAutoSize(bool value);
     void FontChanged() override;
+    void Loaded() override { AdjustSize(); }
 
 protected:
     void CaptionChanged() override { AdjustSize(); }

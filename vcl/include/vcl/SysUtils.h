@@ -18,6 +18,12 @@ public:
     using Exception::Exception;
 };
 
+// An operation that the object's state does not allow, such as showing a visible form modally.
+class EInvalidOperation : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // A resource that is not in the executable.
 class EResNotFound : public Exception {
 public:

@@ -1,0 +1,224 @@
+// The Windows side of the file calls. Descriptors are C runtime descriptors over Win32 file
+// handles, so that the runtime's own filelength and _get_osfhandle work on them. Paths are in
+// the ANSI code page and go to the A functions unchanged.
+#include "crt/files.h"
+#include "crt/stream.h"
+#include "os_file.h"
+
+#include <windows.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <io.h>
+
+namespace crt {
+namespace {
+
+int errnoFor(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_INVALID_NAME:
+    case ERROR_DIRECTORY:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_CURRENT_DIRECTORY:
+        return EACCES;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return ENOMEM;
+    case ERROR_INVALID_HANDLE:
+        return EBADF;
+    case ERROR_NOT_SAME_DEVICE:
+        return EXDEV;
+    case ERROR_DIR_NOT_EMPTY:
+        return ENOTEMPTY;
+    default:
+        return EIO;
+    }
+}
+
+// Sets errno from the thread's last Win32 error; returns -1 for the caller to pass on.
+int failWithLastError()
+{
+    errno = errnoFor(GetLastError());
+    return -1;
+}
+
+HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+
+bool isDirectory(const char* path)
+{
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+FileId idOf(const BY_HANDLE_FILE_INFORMATION& info)
+{
+    return FileId{info.dwVolumeSerialNumber,
+                  (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+} // namespace
+
+namespace os {
+
+int openFile(const char* path, OpenMode mode)
+{
+    DWORD access = mode == OpenMode::Read ? GENERIC_READ : GENERIC_WRITE;
+    DWORD disposition = mode == OpenMode::Read               ? OPEN_EXISTING
+                        : mode == OpenMode::CreateOrTruncate ? CREATE_ALWAYS
+                                                             : CREATE_NEW;
+    HANDLE file =
+        CreateFileA(path, access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        // A folder cannot be opened as a file; say so rather than "access denied".
+        errno = error == ERROR_ACCESS_DENIED && isDirectory(path) ? EISDIR : errnoFor(error);
+        return -1;
+    }
+    if (mode == OpenMode::Read && GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file); // only a file on a disk is an input, not a device or a pipe
+        errno = EINVAL;
+        return -1;
+    }
+    int flags = _O_BINARY | (mode == OpenMode::Read ? _O_RDONLY : _O_WRONLY);
+    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), flags);
+    if (fd < 0) {
+        CloseHandle(file);
+        errno = EMFILE;
+        return -1;
+    }
+    return fd;
+}
+
+int closeFile(int fd) { return _close(fd); }
+
+long readSome(int fd, unsigned char* into, std::size_t size)
+{
+    DWORD got = 0;
+    DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+    if (!ReadFile(handleOf(fd), into, want, &got, nullptr)) {
+        if (GetLastError() == ERROR_BROKEN_PIPE || GetLastError() == ERROR_HANDLE_EOF)
+            return 0;
+        return failWithLastError();
+    }
+    return static_cast<long>(got);
+}
+
+bool writeAll(int fd, const unsigned char* data, std::size_t size)
+{
+    HANDLE file = handleOf(fd);
+    while (size > 0) {
+        DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+        DWORD put = 0;
+        if (!WriteFile(file, data, chunk, &put, nullptr)) {
+            failWithLastError();
+            return false;
+        }
+        if (put == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += put;
+        size -= put;
+    }
+    return true;
+}
+
+std::int64_t seek(int fd, std::int64_t offset, int whence)
+{
+    DWORD method = whence == SEEK_SET ? FILE_BEGIN : whence == SEEK_CUR ? FILE_CURRENT : FILE_END;
+    LARGE_INTEGER distance;
+    distance.QuadPart = offset;
+    LARGE_INTEGER at;
+    if (!SetFilePointerEx(handleOf(fd), distance, &at, method))
+        return failWithLastError();
+    return at.QuadPart;
+}
+
+} // namespace os
+
+std::optional<FileId> fileIdentity(const FILE* stream)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handleOf(stream->fd), &info)) {
+        failWithLastError();
+        return std::nullopt;
+    }
+    return idOf(info);
+}
+
+std::optional<PathInfo> pathInfo(const char* path)
+{
+    // No access rights are needed to ask for the identity; backup semantics open folders too.
+    HANDLE file = CreateFileA(path, 0, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        failWithLastError();
+        return std::nullopt;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    bool known = GetFileInformationByHandle(file, &info) != FALSE;
+    DWORD error = GetLastError();
+    DWORD type = GetFileType(file); // a device or a pipe is not FILE_TYPE_DISK
+    CloseHandle(file);
+    if (!known) {
+        errno = errnoFor(error);
+        return std::nullopt;
+    }
+    bool directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return PathInfo{idOf(info), directory, !directory && type == FILE_TYPE_DISK};
+}
+
+bool isWritable(const char* path)
+{
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+}
+
+int renameReplacing(const char* from, const char* to)
+{
+    if (!MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING))
+        return failWithLastError();
+    return 0;
+}
+
+int removeFile(const char* path)
+{
+    if (!DeleteFileA(path))
+        return failWithLastError();
+    return 0;
+}
+
+std::int64_t fileLength(int fd)
+{
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(handleOf(fd), &size))
+        return failWithLastError();
+    return size.QuadPart;
+}
+
+const char* errorText(int code) { return std::strerror(code); }
+
+} // namespace crt

@@ -1,0 +1,169 @@
+// The About button as the mouse works it, and the modal About window it opens.
+#include "WindowsApp.h"
+
+namespace {
+
+// What a timer saw while the About window was up; the timer then closes it with its close box.
+struct ModalVisit {
+    bool seen = false;
+    HWND about = nullptr;
+    RECT rect{};
+    bool mainEnabled = true;
+    bool aboutActive = false;
+    HWND focus = nullptr;
+    int bluePixels = 0;      // in Label3, drawn as a link
+    int iconMismatches = -1; // pixels of Image1 that differ from its picture
+    int ticks = 0;
+};
+ModalVisit* visit = nullptr;
+
+int countColour(HWND window, COLORREF colour)
+{
+    RECT client = clientRect(window);
+    HDC dc = GetDC(window);
+    int count = 0;
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x)
+            count += GetPixel(dc, x, y) == colour;
+    ReleaseDC(window, dc);
+    return count;
+}
+
+// The icon file as 32 x 32 colours, from its 8-bit palette image; empty for another format.
+std::vector<COLORREF> iconPixels(const TIcon& icon)
+{
+    const std::vector<std::uint8_t>& d = icon.Data;
+    auto u32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(d[at] | d[at + 1] << 8 | d[at + 2] << 16 |
+                                          d[at + 3] << 24);
+    };
+    if (d.size() < 22 + 40 + 1024 + 1024)
+        return {};
+    std::size_t image = u32(18);
+    if (d[6] != 32 || d[7] != 32 || d[image + 14] != 8 || image + 40 + 1024 + 1024 > d.size())
+        return {};
+    const std::uint8_t* palette = &d[image + 40];
+    const std::uint8_t* indices = palette + 1024;
+    std::vector<COLORREF> pixels(32 * 32);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const std::uint8_t* entry = palette + 4 * indices[(31 - y) * 32 + x];
+            pixels[static_cast<std::size_t>(y * 32 + x)] = RGB(entry[2], entry[1], entry[0]);
+        }
+    }
+    return pixels;
+}
+
+int iconMismatches(TImage& image)
+{
+    std::vector<COLORREF> expected = iconPixels(image.Picture());
+    if (expected.empty())
+        return -1;
+    HWND window = windowOf(image);
+    HDC dc = GetDC(window);
+    int mismatches = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            mismatches += GetPixel(dc, x, y) != expected[static_cast<std::size_t>(y * 32 + x)];
+    ReleaseDC(window, dc);
+    return mismatches;
+}
+
+// MAINICON from the executable's resources, as an icon file.
+TIcon mainIcon()
+{
+    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(3)); // RT_ICON
+    if (found == nullptr)
+        return {};
+    auto* bytes = static_cast<const std::uint8_t*>(LockResource(LoadResource(nullptr, found)));
+    DWORD size = SizeofResource(nullptr, found);
+    TIcon icon;
+    icon.Data = {0, 0, 1, 0, 1, 0, 32, 32, 0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i)
+        icon.Data.push_back(static_cast<std::uint8_t>(size >> (8 * i)));
+    icon.Data.insert(icon.Data.end(), {22, 0, 0, 0});
+    icon.Data.insert(icon.Data.end(), bytes, bytes + size);
+    return icon;
+}
+
+void CALLBACK watchModal(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    ++visit->ticks;
+    HWND about = Form2->Handle;
+    if (IsWindowVisible(about) && !visit->seen) {
+        UpdateWindow(about);
+        visit->seen = true;
+        visit->about = about;
+        visit->rect = windowRect(about);
+        visit->mainEnabled = IsWindowEnabled(Form1->Handle) != FALSE;
+        visit->aboutActive = GetActiveWindow() == about;
+        visit->focus = GetFocus();
+        visit->bluePixels = countColour(windowOf(*Form2->Label3), RGB(0, 0, 255));
+        visit->iconMismatches = iconMismatches(*Form2->Image1);
+    }
+    if (visit->seen || visit->ticks > 200) {
+        KillTimer(nullptr, timer);
+        PostMessageW(about, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+}
+
+class AboutTest : public WindowsApp {
+protected:
+    // Moves the main window as a user drags it, then clicks About and returns what was seen.
+    ModalVisit openAboutWith(int left, int top)
+    {
+        SetWindowPos(mainWindow(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        pump();
+        ModalVisit seen;
+        visit = &seen;
+        SetTimer(nullptr, 0, 50, watchModal);
+        HWND button = windowOf(*Form1->B_About);
+        PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 8));
+        PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(10, 8));
+        // The click runs the modal loop inside this pump; the timer ends it.
+        pumpUntil([&] { return seen.seen && !IsWindowVisible(Form2->Handle); });
+        visit = nullptr;
+        return seen;
+    }
+};
+
+TEST_F(AboutTest, OpensModallyOnTheMainWindowsCornerWhereverItWasMoved)
+{
+    if (Form2->Image1->Picture().Empty())
+        Form2->Image1->SetPicture(mainIcon()); // until the form description carries it
+    ModalVisit first = openAboutWith(120, 90);
+    ASSERT_TRUE(first.seen) << "the About window did not open";
+    EXPECT_EQ(Form1->Left.get(), 120);
+    EXPECT_EQ(Form1->Top.get(), 90);
+    EXPECT_EQ(first.rect.left, 120);
+    EXPECT_EQ(first.rect.top, 90);
+    EXPECT_FALSE(first.mainEnabled) << "the main window takes no input while About is open";
+    EXPECT_TRUE(first.aboutActive);
+    EXPECT_NE(first.focus, windowOf(*Form1->B_About)) << "a speed button never takes the focus";
+    EXPECT_GT(first.bluePixels, 20) << "the address is drawn in blue";
+    EXPECT_EQ(first.iconMismatches, 0) << "the image shows its icon unscaled at 0, 0";
+
+    EXPECT_FALSE(IsWindowVisible(Form2->Handle));
+    EXPECT_TRUE(IsWindowEnabled(mainWindow()));
+    EXPECT_FALSE(Application->Terminated()) << "closing About does not end the application";
+
+    ModalVisit second = openAboutWith(300, 200);
+    ASSERT_TRUE(second.seen);
+    EXPECT_EQ(second.about, first.about) << "the same window each time";
+    EXPECT_EQ(second.rect.left, 300);
+    EXPECT_EQ(second.rect.top, 200);
+    EXPECT_EQ(Form2->Left.get(), 300);
+    EXPECT_EQ(Form2->Top.get(), 200);
+}
+
+TEST_F(AboutTest, APressReleasedOutsideTheButtonIsNoClick)
+{
+    HWND button = windowOf(*Form1->B_About);
+    PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 8));
+    PostMessageW(button, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(200, 8));
+    PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(200, 8));
+    pump();
+    EXPECT_FALSE(IsWindowVisible(Form2->Handle));
+}
+
+} // namespace

@@ -1,0 +1,111 @@
+// What goes wrong with a dropped file on Windows' own file system rules: folders, read-only
+// files, names that differ only in letter case and hard links. Each is reported in the status
+// line, and no file is changed or left behind.
+#include "WindowsApp.h"
+
+namespace {
+
+const Bytes kStream = literalStream({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+
+struct Fault {
+    const char* name;
+    std::wstring (*arrange)(const TempFolder& folder); // returns the path to drop
+    const char* message;
+    std::vector<std::wstring> namesAfter;
+};
+
+const Fault kFaults[] = {
+    {"missing_input",
+     [](const TempFolder& f) { return f / L"gone.snd"; },
+     "Cannot open gone.snd: No such file or directory",
+     {}},
+    {"folder_as_input",
+     [](const TempFolder& f) {
+         CreateDirectoryW((f / L"folder.snd").c_str(), nullptr);
+         return f / L"folder.snd";
+     },
+     "Cannot open folder.snd: Is a directory",
+     {L"folder.snd"}},
+    {"empty_input",
+     [](const TempFolder& f) {
+         writeFile(f / L"empty.snd", {});
+         return f / L"empty.snd";
+     },
+     "Skipped empty.snd: the file is empty",
+     {L"empty.snd"}},
+    {"lower_case_wav_input_is_its_own_output",
+     [](const TempFolder& f) {
+         writeFile(f / L"self.wav", kStream);
+         return f / L"self.wav";
+     },
+     "Skipped self.wav: its output would replace it",
+     {L"self.wav"}},
+    {"output_name_taken_by_a_folder",
+     [](const TempFolder& f) {
+         writeFile(f / L"x.snd", kStream);
+         CreateDirectoryW((f / L"x.WAV").c_str(), nullptr);
+         return f / L"x.snd";
+     },
+     "Cannot write x.WAV: a folder has that name",
+     {L"x.WAV", L"x.snd"}},
+    {"read_only_earlier_output",
+     [](const TempFolder& f) {
+         writeFile(f / L"r.snd", kStream);
+         writeFile(f / L"r.WAV", {9, 9, 9});
+         SetFileAttributesW((f / L"r.WAV").c_str(), FILE_ATTRIBUTE_READONLY);
+         return f / L"r.snd";
+     },
+     "Cannot write r.WAV: the file is read-only",
+     {L"r.WAV", L"r.snd"}},
+    {"hard_link_to_its_own_output",
+     [](const TempFolder& f) {
+         writeFile(f / L"t.WAV", kStream);
+         CreateHardLinkW((f / L"t.snd").c_str(), (f / L"t.WAV").c_str(), nullptr);
+         return f / L"t.snd";
+     },
+     "Skipped t.snd: its output would replace it",
+     {L"t.WAV", L"t.snd"}},
+};
+
+class FaultTest : public WindowsApp, public ::testing::WithParamInterface<Fault> {};
+
+TEST_P(FaultTest, IsReportedAndTouchesNothing)
+{
+    const Fault& fault = GetParam();
+    TempFolder folder;
+    std::wstring path = fault.arrange(folder);
+    std::vector<Bytes> before;
+    for (const std::wstring& name : folder.names())
+        before.push_back(readFile(folder / name));
+
+    HGLOBAL drop = makeDrop({path});
+    ASSERT_TRUE(PostMessageW(mainWindow(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0));
+    pump();
+    EXPECT_EQ(Form1->L_Status->Caption.get().str(), fault.message);
+    EXPECT_EQ(folder.names(), fault.namesAfter) << "nothing added, nothing left behind";
+    std::vector<Bytes> after;
+    for (const std::wstring& name : folder.names())
+        after.push_back(readFile(folder / name));
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, ::testing::ValuesIn(kFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using ReplaceTest = WindowsApp;
+
+TEST_F(ReplaceTest, AnEarlierLongerOutputIsReplacedWhole)
+{
+    TempFolder folder;
+    Bytes raw = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    writeFile(folder / L"a.snd", literalStream(raw));
+    writeFile(folder / L"a.WAV", Bytes(5000, 0x55));
+    HGLOBAL drop = makeDrop({folder / L"a.snd"});
+    ASSERT_TRUE(PostMessageW(mainWindow(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0));
+    pump();
+    EXPECT_EQ(Form1->L_Status->Caption.get(), "Done.");
+    EXPECT_EQ(readFile(folder / L"a.WAV"), waveFile(raw));
+    EXPECT_EQ(folder.names(), (std::vector<std::wstring>{L"a.WAV", L"a.snd"}));
+}
+
+} // namespace

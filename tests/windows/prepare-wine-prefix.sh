@@ -1,0 +1,43 @@
+#!/bin/sh
+# Makes the wine prefix the Windows tests run in, once: a 64-bit prefix with a 1024 x 768
+# virtual desktop (no window manager needed, the same screen everywhere), the Japanese face
+# names of the form descriptions mapped to the IPA fonts, the same for the title bars' face so
+# that Japanese captions show (Windows links such fonts itself), and the caption-button font.
+#   prepare-wine-prefix.sh WINE WINESERVER PREFIX
+set -eu
+wine=$1
+wineserver=$2
+prefix=$3
+stamp="$prefix/.pcm-prefix-ready-2"
+[ -f "$stamp" ] && exit 0
+
+rm -rf "$prefix"
+mkdir -p "$prefix"
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
+log="$prefix/prepare.log"
+
+# regedit reads UTF-16 files; iconv comes with the C library.
+{
+  printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+  printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"="Default"\r\n\r\n'
+  printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"Default"="1024x768"\r\n\r\n'
+  printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+  printf '"\357\274\255\357\274\263 \343\202\264\343\202\267\343\203\203\343\202\257"="IPAGothic"\r\n'
+  printf '"\357\274\255\357\274\263 \357\274\260\343\202\264\343\202\267\343\203\203\343\202\257"="IPAPGothic"\r\n'
+  printf '"Tahoma"="IPAPGothic"\r\n'
+  printf '\r\n'
+} | iconv -f UTF-8 -t UTF-16LE >"$prefix/settings.reg.body"
+{ printf '\377\376'; cat "$prefix/settings.reg.body"; } >"$prefix/settings.reg"
+
+if ! xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" sh -c '
+    "$1" wineboot -i && "$1" regedit /S "$3" && "$2" -w' sh "$wine" "$wineserver" \
+    "$(printf 'Z:%s' "$prefix/settings.reg" | tr / '\\')" >"$log" 2>&1; then
+  echo "wine could not set up $prefix:" >&2
+  cat "$log" >&2
+  exit 1
+fi
+for font in /usr/share/wine/fonts/marlett.ttf; do
+  [ -f "$font" ] && cp "$font" "$prefix/drive_c/windows/Fonts/"
+done
+touch "$stamp"
+echo "wine prefix ready: $prefix"

@@ -1,0 +1,204 @@
+// The two windows while the program runs: how a drop and other messages are routed, the modal
+// About window and its links, closing during a batch, and exceptions in handlers.
+#include "support/Fixtures.h"
+#include "support/Program.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kTitle = "Velmora Tesk PCM Extractor v1.1";
+constexpr Cardinal kMouseMove = 0x0200;
+
+std::string caption(TControl* control) { return control->Caption.get().str(); }
+bool converting() { return caption(Form1->L_Status).starts_with("Extracting"); }
+bool aboutIsOpen() { return Form2->Modal(); }
+
+// Raw samples of a file long enough to span many pumps.
+const Bytes kLongRaw(3000, 0x35);
+
+class WindowsTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        backend->TextChanged = [this](TControl& control) {
+            if (control.Name == "L_Status")
+                statusLog.push_back(caption(&control));
+        };
+    }
+    void TearDown() override
+    {
+        backend->TextChanged = nullptr;
+        ProgramTest::TearDown();
+    }
+    std::string longFile(const std::string& name)
+    {
+        writeFile(dir / name, literalStream(kLongRaw));
+        return dir / name;
+    }
+    static Bytes longWave() { return waveFile(unsignedSamples(kLongRaw)); }
+
+    std::vector<std::string> statusLog;
+};
+
+TEST_F(WindowsTest, ADropReachesTheBatchOnceAndOtherMessagesTheDefaultHandling)
+{
+    std::string input = longFile("one.snd");
+    script.then([&] {
+        backend->PostMessage(*Form1, TMessage{kMouseMove});
+        backend->PostDrop(*Form1, {input});
+    });
+    EXPECT_EQ(runProgram(), 0);
+    EXPECT_EQ(readFile(dir / "one.WAV"), longWave());
+    EXPECT_EQ(std::count(statusLog.begin(), statusLog.end(), "Done."), 1);
+    EXPECT_EQ(backend->DefaultHandled, std::vector<Cardinal>{kMouseMove});
+}
+
+TEST_F(WindowsTest, AboutOpensOnTheMainWindowsCornerAsTheSameWindowEveryTime)
+{
+    struct Showing {
+        TForm2* form;
+        int left;
+        int top;
+        bool mainEnabled;
+    };
+    std::vector<Showing> showings;
+    auto openAbout = [&](int left, int top) {
+        return [&, left, top] {
+            Form1->intfMoved(left, top); // the user moved the main window
+            backend->PostClick(*Form1->B_About);
+        };
+    };
+    auto lookAndClose = [&] {
+        showings.push_back({Form2, Form2->Left, Form2->Top, Form1->Enabled});
+        backend->PostClick(*Form1->B_About); // the disabled main window takes no clicks
+        backend->PostClose(*Form2);
+    };
+    script.then(openAbout(120, 80))
+        .when(aboutIsOpen, lookAndClose)
+        .when([] { return !aboutIsOpen(); }, openAbout(300, 210))
+        .when(aboutIsOpen, lookAndClose);
+    EXPECT_EQ(runProgram(), 0);
+    ASSERT_EQ(showings.size(), 2u);
+    EXPECT_EQ(showings[0].left, 120);
+    EXPECT_EQ(showings[0].top, 80);
+    EXPECT_EQ(showings[1].left, 300);
+    EXPECT_EQ(showings[1].top, 210);
+    EXPECT_EQ(showings[0].form, showings[1].form);
+    EXPECT_FALSE(showings[0].mainEnabled);
+    EXPECT_FALSE(showings[1].mainEnabled);
+    EXPECT_TRUE(Form1->Enabled);
+    EXPECT_FALSE(Form2->Visible);
+    EXPECT_EQ(caption(Form2), "Velmora Tesk PCM Extractor\xE3\x81\xAB\xE3\x81\xA4\xE3\x81\x84"
+                              "\xE3\x81\xA6");
+    EXPECT_EQ(caption(Form2->Label1), kTitle);
+    EXPECT_EQ(backend->Shown, (std::vector<AnsiString>{"Form1", "Form2", "Form2"}));
+    EXPECT_TRUE(backend->ErrorBoxes.empty());
+}
+
+TEST_F(WindowsTest, AboutOpenedDuringAConversionHoldsItUntilClosed)
+{
+    std::string input = longFile("held.snd");
+    std::size_t shownWhenOpened = 0;
+    std::size_t shownWhenClosing = 0;
+    auto keepOpen = [&] { backend->PostMessage(*Form2, TMessage{WM_NULL}); };
+    script.then([&] { backend->PostDrop(*Form1, {input}); })
+        .when(converting, [&] { backend->PostClick(*Form1->B_About); })
+        .when(aboutIsOpen,
+              [&] {
+                  shownWhenOpened = statusLog.size();
+                  keepOpen();
+              })
+        .when(aboutIsOpen, keepOpen)
+        .when(aboutIsOpen, keepOpen)
+        .when(aboutIsOpen, [&] {
+            shownWhenClosing = statusLog.size();
+            backend->PostClose(*Form2);
+        });
+    EXPECT_EQ(runProgram(), 0);
+    ASSERT_TRUE(script.Finished());
+    EXPECT_EQ(shownWhenOpened, 1u);
+    EXPECT_EQ(shownWhenClosing, 1u);
+    EXPECT_EQ(statusLog, (std::vector<std::string>{
+                             "Extracting... 00%", "Extracting... 10%", "Extracting... 20%",
+                             "Extracting... 30%", "Extracting... 40%", "Extracting... 50%",
+                             "Extracting... 60%", "Extracting... 70%", "Extracting... 80%",
+                             "Extracting... 90%", "Done."}));
+    EXPECT_EQ(readFile(dir / "held.WAV"), longWave());
+}
+
+TEST_F(WindowsTest, ClosingDuringABatchLetsEveryFileOfItFinish)
+{
+    std::vector<std::string> inputs = {longFile("a.snd"), longFile("b.snd"), longFile("c.snd")};
+    bool terminatedAtOnce = false;
+    bool visibleAfterClose = false;
+    script.then([&] { backend->PostDrop(*Form1, inputs); })
+        .when(converting,
+              [&] {
+                  backend->PostClose(*Form1);
+                  backend->PostCall([&] { terminatedAtOnce = Application->Terminated(); });
+              })
+        .when([] { return caption(Form1->L_FileName) == "c.snd" && converting(); },
+              [&] { visibleAfterClose = Form1->Visible; });
+    EXPECT_EQ(runProgram(), 0);
+    EXPECT_TRUE(terminatedAtOnce);
+    EXPECT_TRUE(visibleAfterClose);
+    for (const char* name : {"a.WAV", "b.WAV", "c.WAV"})
+        EXPECT_EQ(readFile(dir / name), longWave()) << name;
+    EXPECT_EQ(std::count(statusLog.begin(), statusLog.end(), "Done."), 3);
+}
+
+class HandlerExceptionTest : public WindowsTest, public ::testing::WithParamInterface<bool> {};
+
+// The About button's handler raises; the click comes before a drop or during its conversion.
+TEST_P(HandlerExceptionTest, OneErrorBoxAndTheLoopGoesOn)
+{
+    bool duringConversion = GetParam();
+    std::string input = longFile("next.snd");
+    script.then([&] {
+        Form1->B_About->OnClick = [](TObject*) { throw Exception("The handler failed"); };
+        if (!duringConversion)
+            backend->PostClick(*Form1->B_About);
+        backend->PostDrop(*Form1, {input});
+    });
+    if (duringConversion)
+        script.when(converting, [&] { backend->PostClick(*Form1->B_About); });
+    EXPECT_EQ(runProgram(), 0);
+    ASSERT_EQ(backend->ErrorBoxes.size(), 1u);
+    EXPECT_EQ(backend->ErrorBoxes[0].caption, kTitle);
+    EXPECT_EQ(backend->ErrorBoxes[0].text, "The handler failed.");
+    EXPECT_EQ(readFile(dir / "next.WAV"), longWave());
+    EXPECT_EQ(statusLog.back(), "Done.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, HandlerExceptionTest, ::testing::Values(false, true),
+                         [](const auto& info) {
+                             return info.param ? "DuringAConversion" : "BetweenDrops";
+                         });
+
+TEST_F(WindowsTest, AddressLabelsHandTheirTextToTheShellAndNothingElseDoes)
+{
+    ShellRecorder shell;
+    bool stillOpen = false;
+    script.then([&] { backend->PostClick(*Form1->B_About); }).when(aboutIsOpen, [&] {
+        for (TControl* control :
+             std::initializer_list<TControl*>{Form2->Label3, Form2->Label4, Form2->Label1,
+                                              Form2->Label2, Form2->Label5, Form2->Image1})
+            backend->PostClick(*control);
+        backend->PostCall([] { Form2->Label4->Caption = ""; });
+        backend->PostClick(*Form2->Label4);
+        backend->PostCall([&] { stillOpen = aboutIsOpen(); });
+        backend->PostClose(*Form2);
+    });
+    EXPECT_EQ(runProgram(), 0);
+    auto call = [](std::string file) {
+        return ShellCall{nullptr, true, false, std::move(file), true, true, SW_HIDE};
+    };
+    EXPECT_EQ(shell.calls, (std::vector<ShellCall>{call("https://pcm-extractor.example.org/"),
+                                                   call("orin.vale@example.org"), call("")}));
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(backend->ErrorBoxes.empty()); // the shell's failure is not reported
+}
+
+} // namespace

@@ -1,0 +1,214 @@
+// Controls on a form: labels and images drawn by small widgets of their own, speed buttons as
+// push buttons that never take the focus.
+#include "QtGraphics.h"
+#include "QtPeers.h"
+
+#include <vcl/Buttons.h>
+#include <vcl/ExtCtrls.h>
+#include <vcl/StdCtrls.h>
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+
+namespace {
+
+// Reports a left click that ends over the widget it began on, as a label takes clicks.
+class ClickableWidget : public QWidget {
+public:
+    ClickableWidget(TControl& control, QWidget* parent) : QWidget(parent), control_(control) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        pressed_ = event->button() == Qt::LeftButton;
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        bool click = pressed_ && event->button() == Qt::LeftButton &&
+                     rect().contains(event->position().toPoint());
+        pressed_ = false;
+        if (click)
+            control_.intfClick();
+    }
+
+private:
+    TControl& control_;
+    bool pressed_ = false;
+};
+
+// One line of text from the top-left corner, never wrapped; the window cuts off what passes
+// its edge.
+class LabelWidget : public ClickableWidget {
+public:
+    using ClickableWidget::ClickableWidget;
+
+    void setLine(const QString& text, const QFont& font, const QColor& color)
+    {
+        text_ = text;
+        setAccessibleName(text);
+        setFont(font);
+        QPalette colors = palette();
+        colors.setColor(QPalette::WindowText, color);
+        setPalette(colors);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(QPoint(0, fontMetrics().ascent()), text_);
+    }
+
+private:
+    QString text_;
+};
+
+// A picture at its own size at the top-left corner.
+class ImageWidget : public ClickableWidget {
+public:
+    using ClickableWidget::ClickableWidget;
+
+    void setPicture(QPixmap picture)
+    {
+        picture_ = std::move(picture);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (picture_.isNull())
+            return;
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, picture_);
+    }
+
+private:
+    QPixmap picture_;
+};
+
+// What every control on a form mirrors; the kinds add their content.
+class ChildPeer : public QtPeer {
+public:
+    ChildPeer(TControl& control, QWidget* widget) : QtPeer(widget), control_(control) {}
+
+    void update(Aspect aspect) override
+    {
+        QWidget* target = widget();
+        if (target == nullptr)
+            return;
+        switch (aspect) {
+        case Aspect::Bounds: {
+            TRect bounds = control_.BoundsRect();
+            target->setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+            break;
+        }
+        case Aspect::Visible:
+            target->setVisible(control_.Visible);
+            break;
+        case Aspect::Enabled:
+            target->setEnabled(control_.Enabled);
+            break;
+        default:
+            updateContent(aspect);
+            break;
+        }
+    }
+
+    // Reads the whole state into a new widget.
+    void mirrorAll()
+    {
+        for (Aspect aspect : {Aspect::Bounds, Aspect::Text, Aspect::Font, Aspect::Picture,
+                              Aspect::Enabled, Aspect::Visible})
+            update(aspect);
+    }
+
+protected:
+    virtual void updateContent(Aspect aspect) = 0;
+    TControl& control_;
+};
+
+class LabelPeer : public ChildPeer {
+public:
+    LabelPeer(TControl& control, QWidget* parent)
+        : ChildPeer(control, new LabelWidget(control, parent))
+    {}
+
+protected:
+    void updateContent(Aspect aspect) override
+    {
+        if (aspect != Aspect::Text && aspect != Aspect::Font)
+            return;
+        static_cast<LabelWidget*>(widget())->setLine(
+            toQString(control_.Caption), toQFont(*control_.Font), toQColor(control_.Font->Color));
+    }
+};
+
+class ButtonPeer : public ChildPeer {
+public:
+    ButtonPeer(TControl& control, QWidget* parent) : ChildPeer(control, new QPushButton(parent))
+    {
+        auto* button = static_cast<QPushButton*>(widget());
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAutoDefault(false);
+        QObject::connect(button, &QPushButton::clicked, button,
+                         [&control] { control.intfClick(); });
+    }
+
+protected:
+    void updateContent(Aspect aspect) override
+    {
+        auto* button = static_cast<QPushButton*>(widget());
+        if (aspect == Aspect::Text) {
+            button->setText(toQString(control_.Caption));
+        } else if (aspect == Aspect::Font) {
+            button->setFont(toQFont(*control_.Font));
+            QPalette palette = button->palette();
+            palette.setColor(QPalette::ButtonText, toQColor(control_.Font->Color));
+            button->setPalette(palette);
+        }
+    }
+};
+
+class ImagePeer : public ChildPeer {
+public:
+    ImagePeer(TControl& control, QWidget* parent)
+        : ChildPeer(control, new ImageWidget(control, parent))
+    {}
+
+protected:
+    void updateContent(Aspect aspect) override
+    {
+        if (aspect != Aspect::Picture)
+            return;
+        std::vector<QImage> images = iconImages(static_cast<TImage&>(control_).Picture().Data);
+        static_cast<ImageWidget*>(widget())->setPicture(
+            images.empty() ? QPixmap() : QPixmap::fromImage(images.front()));
+    }
+};
+
+} // namespace
+
+std::unique_ptr<QtPeer> createChildPeer(TControl& control, QWidget* parent)
+{
+    std::unique_ptr<ChildPeer> peer;
+    switch (control.Kind()) {
+    case ControlKind::Label:
+        peer = std::make_unique<LabelPeer>(control, parent);
+        break;
+    case ControlKind::SpeedButton:
+        peer = std::make_unique<ButtonPeer>(control, parent);
+        break;
+    case ControlKind::Image:
+        peer = std::make_unique<ImagePeer>(control, parent);
+        break;
+    case ControlKind::Form:
+        return nullptr;
+    }
+    peer->mirrorAll();
+    return peer;
+}

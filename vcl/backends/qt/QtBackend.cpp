@@ -1,0 +1,96 @@
+#include "vcl/QtBackend.h"
+
+#include "QtGraphics.h"
+#include "QtPeers.h"
+
+#include <vcl/Resources.h>
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QScreen>
+
+namespace {
+
+// ProcessMessages calls (one per eight tokens) between two looks at the clock, and the time
+// between two looks at the native queue: a few microseconds of decoding per clock reading,
+// a few hundred looks at the queue per second.
+constexpr int kPumpStride = 64;
+constexpr auto kLookInterval = std::chrono::milliseconds(4);
+// One look dispatches until nothing is left, or for at most this long (in milliseconds), so
+// that a stream of events cannot hold the conversion up.
+constexpr int kLongestPump = 50;
+
+} // namespace
+
+QtBackend::QtBackend(int& argc, char** argv)
+    : application_(std::make_unique<QApplication>(argc, argv))
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (std::optional<ResourceData> icon = FindResourceData("MAINICON"))
+        QApplication::setWindowIcon(toQIcon({icon->data, icon->data + icon->size}));
+}
+
+QtBackend::~QtBackend() = default;
+
+QtBackend* QtBackend::Current() { return dynamic_cast<QtBackend*>(&CurrentBackend()); }
+
+QWidget* QtBackend::WidgetOf(const TControl& control)
+{
+    auto* peer = dynamic_cast<QtPeer*>(control.Peer());
+    return peer != nullptr ? peer->widget() : nullptr;
+}
+
+std::unique_ptr<ControlPeer> QtBackend::createPeer(TControl& control)
+{
+    if (control.Kind() == ControlKind::Form)
+        return createFormPeer(control);
+    return createChildPeer(control, WidgetOf(*control.GetParent()));
+}
+
+TSize QtBackend::textExtent(const TFont& font, const AnsiString& text)
+{
+    QFontMetrics metrics(toQFont(font));
+    return {metrics.horizontalAdvance(toQString(text)), metrics.height()};
+}
+
+TSize QtBackend::screenSize()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return {};
+    QSize size = screen->geometry().size();
+    return {size.width(), size.height()};
+}
+
+void QtBackend::processPending()
+{
+    auto now = std::chrono::steady_clock::now();
+    if (now - lastLook_ < kLookInterval)
+        return;
+    lastLook_ = now;
+    ++QueueLooks;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, kLongestPump);
+    deliverPosted();
+}
+
+// A conversion runs inside the dispatch of a posted event (the drop), and glib's loop does not
+// enter that dispatch again from inside it: the events posted since (repaints, the next drop)
+// are delivered here instead.
+void QtBackend::deliverPosted() { QCoreApplication::sendPostedEvents(); }
+
+int QtBackend::pumpStride() { return kPumpStride; }
+
+void QtBackend::waitForMessage()
+{
+    deliverPosted();
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    deliverPosted();
+    lastLook_ = std::chrono::steady_clock::now();
+}
+
+void QtBackend::showError(const AnsiString& caption, const AnsiString& text)
+{
+    QMessageBox box(QMessageBox::Critical, toQString(caption), toQString(text), QMessageBox::Ok);
+    box.exec();
+}

@@ -1,0 +1,42 @@
+// The backend of the Linux desktop: Qt 6 Widgets. It owns the QApplication; install it before
+// the first form is created and uninstall it after the last one is destroyed.
+#pragma once
+
+#include "vcl/Backend.h"
+
+#include <chrono>
+#include <memory>
+
+class QApplication;
+class QWidget;
+
+class QtBackend : public Backend {
+public:
+    // argc and argv as main got them; Qt takes its own options out of them.
+    QtBackend(int& argc, char** argv);
+    ~QtBackend() override;
+
+    // The backend in use, when it is this kind; null otherwise.
+    static QtBackend* Current();
+    // The widget a control is mirrored onto; null while it has no peer.
+    static QWidget* WidgetOf(const TControl& control);
+
+    // How often processPending has looked at the native queue.
+    long QueueLooks = 0;
+
+    std::unique_ptr<ControlPeer> createPeer(TControl& control) override;
+    TSize textExtent(const TFont& font, const AnsiString& text) override;
+    TSize screenSize() override;
+    // Looks at the native queue only when it last did so a few milliseconds ago or more; the
+    // message loops wait with waitForMessage, which dispatches whatever has arrived.
+    void processPending() override;
+    int pumpStride() override;
+    void waitForMessage() override;
+    void showError(const AnsiString& caption, const AnsiString& text) override;
+
+private:
+    static void deliverPosted();
+
+    std::unique_ptr<QApplication> application_;
+    std::chrono::steady_clock::time_point lastLook_{};
+};

@@ -1,0 +1,240 @@
+// Labels, speed buttons and images as child windows that draw themselves. None of them ever
+// takes the keyboard focus; a press and release of the left button inside one is a click.
+#include "Win32.h"
+
+#include "vcl/ExtCtrls.h"
+#include "vcl/Forms.h"
+
+namespace {
+
+class ControlWindow : public ControlPeer {
+public:
+    ControlWindow(Win32Backend& backend, TControl& control);
+    ~ControlWindow() override;
+
+    void update(Aspect aspect) override;
+    HWND handle() override { return hwnd_; }
+
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void paint(HDC dc);
+    void loadPicture();
+    void setPressed(bool pressed);
+
+    Win32Backend& backend_;
+    TControl& control_;
+    HWND hwnd_ = nullptr;
+    HICON picture_ = nullptr;
+    SIZE pictureSize_{0, 0};
+    bool tracking_ = false; // the left button went down here and is still down
+    bool pressed_ = false;  // ... and the mouse is inside
+};
+
+ControlWindow::ControlWindow(Win32Backend& backend, TControl& control)
+    : backend_(backend), control_(control)
+{
+    TWinControl* parent = control.GetParent();
+    if (parent == nullptr || !parent->HandleAllocated())
+        return;
+    TRect bounds = control.BoundsRect();
+    DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (control.Visible ? WS_VISIBLE : 0) |
+                  (control.Enabled ? 0 : WS_DISABLED);
+    CreateWindowExA(0, kControlWindowClass, control.Caption.get().c_str(), style, bounds.Left,
+                    bounds.Top, bounds.Width, bounds.Height, parent->Handle, nullptr,
+                    backend.instance(), this);
+    loadPicture();
+}
+
+ControlWindow::~ControlWindow()
+{
+    if (hwnd_ != nullptr) {
+        SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+        DestroyWindow(hwnd_);
+    }
+    if (picture_ != nullptr)
+        DestroyIcon(picture_);
+}
+
+void ControlWindow::loadPicture()
+{
+    if (control_.Kind() != ControlKind::Image)
+        return;
+    if (picture_ != nullptr)
+        DestroyIcon(picture_);
+    picture_ = IconFromFile(static_cast<TImage&>(control_).Picture(), &pictureSize_);
+}
+
+void ControlWindow::update(Aspect aspect)
+{
+    if (hwnd_ == nullptr)
+        return;
+    switch (aspect) {
+    case Aspect::Bounds: {
+        TRect bounds = control_.BoundsRect();
+        SetWindowPos(hwnd_, nullptr, bounds.Left, bounds.Top, bounds.Width, bounds.Height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        break;
+    }
+    case Aspect::Text:
+        // The window text is what tools that read windows see; the drawing uses the caption.
+        SetWindowTextA(hwnd_, control_.Caption.get().c_str());
+        break;
+    case Aspect::Visible:
+        ShowWindow(hwnd_, control_.Visible ? SW_SHOWNA : SW_HIDE);
+        return;
+    case Aspect::Enabled:
+        EnableWindow(hwnd_, control_.Enabled);
+        break;
+    case Aspect::Picture:
+        loadPicture();
+        break;
+    case Aspect::Font:
+    case Aspect::AcceptDrops:
+    case Aspect::Modal:
+        break;
+    }
+    InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void ControlWindow::paint(HDC dc)
+{
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    // Drawn off screen and copied in one go, so that a label that changes quickly does not
+    // flicker.
+    HDC buffer = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right > 0 ? client.right : 1,
+                                            client.bottom > 0 ? client.bottom : 1);
+    HGDIOBJ oldBitmap = SelectObject(buffer, bitmap);
+
+    auto* form = dynamic_cast<TCustomForm*>(control_.GetParent());
+    HBRUSH background = CreateSolidBrush(ColorRefOf(form != nullptr ? form->Color : clBtnFace));
+    FillRect(buffer, &client, background);
+    DeleteObject(background);
+
+    HGDIOBJ oldFont = SelectObject(buffer, backend_.fonts().get(*control_.Font));
+    SetBkMode(buffer, TRANSPARENT);
+    SetTextColor(buffer,
+                 control_.Enabled ? ColorRefOf(control_.Font->Color) : GetSysColor(COLOR_GRAYTEXT));
+    AnsiString text = control_.Caption;
+    switch (control_.Kind()) {
+    case ControlKind::Label:
+        DrawTextA(buffer, text.c_str(), text.Length(), &client,
+                  DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+        break;
+    case ControlKind::SpeedButton: {
+        DrawFrameControl(buffer, &client, DFC_BUTTON,
+                         DFCS_BUTTONPUSH | (pressed_ ? DFCS_PUSHED : 0));
+        RECT face = client;
+        if (pressed_)
+            OffsetRect(&face, 1, 1);
+        DrawTextA(buffer, text.c_str(), text.Length(), &face,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        break;
+    }
+    case ControlKind::Image:
+        if (picture_ != nullptr)
+            DrawIconEx(buffer, 0, 0, picture_, pictureSize_.cx, pictureSize_.cy, 0, nullptr,
+                       DI_NORMAL);
+        break;
+    case ControlKind::Form:
+        break;
+    }
+    SelectObject(buffer, oldFont);
+
+    BitBlt(dc, 0, 0, client.right, client.bottom, buffer, 0, 0, SRCCOPY);
+    SelectObject(buffer, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(buffer);
+}
+
+void ControlWindow::setPressed(bool pressed)
+{
+    if (pressed == pressed_)
+        return;
+    pressed_ = pressed;
+    if (control_.Kind() == ControlKind::SpeedButton)
+        InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+LRESULT ControlWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT paintStruct;
+        HDC dc = BeginPaint(hwnd_, &paintStruct);
+        paint(dc);
+        EndPaint(hwnd_, &paintStruct);
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+        SetCapture(hwnd_);
+        tracking_ = true;
+        setPressed(true);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (tracking_) {
+            RECT client;
+            GetClientRect(hwnd_, &client);
+            POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            setPressed(PtInRect(&client, at) != FALSE);
+        }
+        return 0;
+    case WM_LBUTTONUP: {
+        bool click = tracking_ && pressed_;
+        tracking_ = false;
+        setPressed(false);
+        if (GetCapture() == hwnd_)
+            ReleaseCapture();
+        if (click) {
+            UpdateWindow(hwnd_);
+            control_.intfClick(); // may open a modal window, or destroy this one
+        }
+        return 0;
+    }
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(backend_.fonts().get(*control_.Font));
+    case WM_CAPTURECHANGED:
+        tracking_ = false;
+        setPressed(false);
+        return 0;
+    default:
+        return DefWindowProcA(hwnd_, message, wParam, lParam);
+    }
+}
+
+LRESULT CALLBACK ControlWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* window =
+            static_cast<ControlWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        window->hwnd_ = hwnd;
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+    }
+    auto* window = reinterpret_cast<ControlWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (window == nullptr)
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    return window->onMessage(message, wParam, lParam);
+}
+
+} // namespace
+
+void RegisterControlWindowClass(HINSTANCE instance)
+{
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &ControlWindow::WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = kControlWindowClass;
+    RegisterClassExA(&windowClass);
+}
+
+std::unique_ptr<ControlPeer> CreateControlWindow(Win32Backend& backend, TControl& control)
+{
+    return std::make_unique<ControlWindow>(backend, control);
+}

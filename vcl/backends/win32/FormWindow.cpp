@@ -1,0 +1,220 @@
+// A form as a top-level window. Every message goes to the form's Dispatch as a TMessage; what
+// the form leaves to the default handling comes back to defaultHandler, the default window
+// procedure.
+#include "Win32.h"
+#include "WindowStyles.h"
+
+#include "vcl/Forms.h"
+
+#include <shellapi.h>
+
+namespace {
+
+class FormWindow : public ControlPeer {
+public:
+    FormWindow(Win32Backend& backend, TCustomForm& form);
+    ~FormWindow() override;
+
+    void update(Aspect aspect) override;
+    HWND handle() override { return hwnd_; }
+    TFrameMargins frame() override;
+    void defaultHandler(TMessage& message) override;
+
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    SIZE outerSize() const;
+    void place();
+    void show(bool visible);
+    void paintBackground(HDC dc);
+
+    TCustomForm& form_;
+    HWND hwnd_ = nullptr;
+    WindowStyles styles_;
+    HICON icon_ = nullptr;
+};
+
+FormWindow::FormWindow(Win32Backend& backend, TCustomForm& form)
+    : form_(form), styles_(FormWindowStyles(form.BorderStyle, form.BorderIcons))
+{
+    // Every other form belongs to the main one: it stays above it and has no task-bar button.
+    HWND owner = nullptr;
+    TCustomForm* main = Application->MainForm();
+    if (main != nullptr && main != &form && main->HandleAllocated())
+        owner = main->Handle;
+    SIZE size = outerSize();
+    TRect bounds = form.BoundsRect();
+    CreateWindowExA(styles_.exStyle, kFormWindowClass, form.Caption.get().c_str(), styles_.style,
+                    bounds.Left, bounds.Top, size.cx, size.cy, owner, nullptr, backend.instance(),
+                    this);
+    // A form without an icon of its own shows the application's; the window class has MAINICON.
+    const TIcon& icon = !form.Icon.Empty() ? form.Icon : Application->Icon;
+    if (!icon.Empty()) {
+        icon_ = IconFromFile(icon, nullptr);
+        if (icon_ != nullptr) {
+            SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+            SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+        }
+    }
+    EnableWindow(hwnd_, form.Enabled);
+    if (form.Visible)
+        show(true);
+}
+
+FormWindow::~FormWindow()
+{
+    // The form is being destroyed: nothing may reach it any more.
+    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+    if (icon_ != nullptr)
+        DestroyIcon(icon_);
+}
+
+SIZE FormWindow::outerSize() const
+{
+    RECT rect{0, 0, form_.ClientWidth, form_.ClientHeight};
+    AdjustWindowRectEx(&rect, styles_.style, FALSE, styles_.exStyle);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+TFrameMargins FormWindow::frame()
+{
+    RECT rect{0, 0, 0, 0};
+    AdjustWindowRectEx(&rect, styles_.style, FALSE, styles_.exStyle);
+    return {static_cast<int>(-rect.left), static_cast<int>(-rect.top), static_cast<int>(rect.right),
+            static_cast<int>(rect.bottom)};
+}
+
+void FormWindow::place()
+{
+    TRect bounds = form_.BoundsRect();
+    SIZE size = outerSize();
+    RECT now;
+    GetWindowRect(hwnd_, &now);
+    if (now.left == bounds.Left && now.top == bounds.Top && now.right - now.left == size.cx &&
+        now.bottom - now.top == size.cy)
+        return;
+    SetWindowPos(hwnd_, nullptr, bounds.Left, bounds.Top, size.cx, size.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void FormWindow::show(bool visible)
+{
+    ShowWindow(hwnd_, visible ? SW_SHOW : SW_HIDE);
+    if (visible)
+        UpdateWindow(hwnd_);
+}
+
+void FormWindow::update(Aspect aspect)
+{
+    switch (aspect) {
+    case Aspect::Bounds:
+        place();
+        break;
+    case Aspect::Text:
+        SetWindowTextA(hwnd_, form_.Caption.get().c_str());
+        break;
+    case Aspect::Visible:
+        show(form_.Visible);
+        break;
+    case Aspect::Enabled:
+        EnableWindow(hwnd_, form_.Enabled);
+        break;
+    case Aspect::Modal:
+        if (form_.Modal()) {
+            SetForegroundWindow(hwnd_);
+            SetActiveWindow(hwnd_);
+        }
+        break;
+    case Aspect::Font:
+    case Aspect::Picture:
+    case Aspect::AcceptDrops: // the real DragAcceptFiles sets the window's style itself
+        break;
+    }
+}
+
+void FormWindow::paintBackground(HDC dc)
+{
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    HBRUSH brush = CreateSolidBrush(ColorRefOf(form_.Color));
+    FillRect(dc, &client, brush);
+    DeleteObject(brush);
+}
+
+void FormWindow::defaultHandler(TMessage& message)
+{
+    message.Result = DefWindowProcA(hwnd_, message.Msg, message.WParam, message.LParam);
+}
+
+LRESULT FormWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // While CreateWindowEx runs, the form does not know this window yet.
+    if (form_.Peer() != this)
+        return DefWindowProcA(hwnd_, message, wParam, lParam);
+    switch (message) {
+    case WM_CLOSE:
+        form_.intfCloseRequest();
+        return 0;
+    case WM_ERASEBKGND:
+        paintBackground(reinterpret_cast<HDC>(wParam));
+        return 1;
+    case WM_MOVE:
+        if (!IsIconic(hwnd_)) {
+            RECT outer;
+            GetWindowRect(hwnd_, &outer);
+            form_.intfMoved(outer.left, outer.top);
+        }
+        break;
+    default:
+        break;
+    }
+    TMessage record;
+    record.Msg = message;
+    record.WParam = wParam;
+    record.LParam = lParam;
+    form_.intfDispatch(record);
+    // The form only queries a drop; it is released here once the form is done with it.
+    if (message == WM_DROPFILES)
+        DragFinish(reinterpret_cast<HDROP>(wParam));
+    return record.Result;
+}
+
+LRESULT CALLBACK FormWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* window =
+            static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        window->hwnd_ = hwnd;
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+    }
+    auto* window = reinterpret_cast<FormWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (window == nullptr)
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    return window->onMessage(message, wParam, lParam);
+}
+
+} // namespace
+
+void RegisterFormWindowClass(HINSTANCE instance)
+{
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &FormWindow::WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hIcon =
+        static_cast<HICON>(LoadImageA(instance, "MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                      GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+    windowClass.hIconSm = static_cast<HICON>(
+        LoadImageA(instance, "MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                   GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+    windowClass.lpszClassName = kFormWindowClass;
+    RegisterClassExA(&windowClass);
+}
+
+std::unique_ptr<ControlPeer> CreateFormWindow(Win32Backend& backend, TCustomForm& form)
+{
+    return std::make_unique<FormWindow>(backend, form);
+}

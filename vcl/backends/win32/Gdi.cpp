@@ -1,0 +1,58 @@
+#include "Gdi.h"
+
+#include <cstring>
+
+FontCache::~FontCache()
+{
+    for (auto& [key, font] : fonts_)
+        DeleteObject(font);
+}
+
+HFONT FontCache::get(const TFont& font)
+{
+    Key key{font.Name.str(), font.Height, font.Charset, font.Style};
+    auto it = fonts_.find(key);
+    if (it != fonts_.end())
+        return it->second;
+    // The face name is in the ANSI code page, as CreateFontA takes it; Windows puts a font of
+    // its choice in place of a face it does not have.
+    HFONT made = CreateFontA(font.Height, 0, 0, 0, (font.Style & fsBold) != 0 ? FW_BOLD : FW_NORMAL,
+                             (font.Style & fsItalic) != 0, (font.Style & fsUnderline) != 0,
+                             (font.Style & fsStrikeOut) != 0, static_cast<DWORD>(font.Charset),
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                             DEFAULT_PITCH | FF_DONTCARE, font.Name.c_str());
+    if (made == nullptr)
+        made = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    fonts_.emplace(key, made);
+    return made;
+}
+
+COLORREF ColorRefOf(TColor color)
+{
+    if ((color & 0x80000000u) != 0)
+        return GetSysColor(static_cast<int>(color & 0xFF));
+    return color & 0xFFFFFF;
+}
+
+HICON IconFromFile(const TIcon& icon, SIZE* size)
+{
+    const std::vector<std::uint8_t>& data = icon.Data;
+    auto u16 = [&](std::size_t at) { return static_cast<unsigned>(data[at] | data[at + 1] << 8); };
+    auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    // Icon file: 6-byte header (0, type 1, count), then 16-byte entries.
+    if (data.size() < 22 || u16(0) != 0 || u16(2) != 1 || u16(4) == 0)
+        return nullptr;
+    int width = data[6] != 0 ? data[6] : 256;
+    int height = data[7] != 0 ? data[7] : 256;
+    std::size_t bytes = u32(14);
+    std::size_t offset = u32(18);
+    if (offset > data.size() || bytes > data.size() - offset)
+        return nullptr;
+    std::vector<BYTE> image(data.begin() + static_cast<std::ptrdiff_t>(offset),
+                            data.begin() + static_cast<std::ptrdiff_t>(offset + bytes));
+    HICON made = CreateIconFromResourceEx(image.data(), static_cast<DWORD>(image.size()), TRUE,
+                                          0x00030000, width, height, LR_DEFAULTCOLOR);
+    if (made != nullptr && size != nullptr)
+        *size = SIZE{width, height};
+    return made;
+}

@@ -1,0 +1,49 @@
+// The win32 backend's parts: the backend itself and the two kinds of native window that mirror
+// the core's controls, a top-level window per form and a child window per control on it.
+#pragma once
+
+#include "Gdi.h"
+
+#include "vcl/Backend.h"
+
+#include <windows.h>
+
+class TCustomForm;
+
+class Win32Backend : public Backend {
+public:
+    Win32Backend();
+    ~Win32Backend() override;
+
+    std::unique_ptr<ControlPeer> createPeer(TControl& control) override;
+    TSize textExtent(const TFont& font, const AnsiString& text) override;
+    TSize screenSize() override;
+    void processPending() override;
+    int pumpStride() override { return stride_; }
+    void waitForMessage() override;
+    void showError(const AnsiString& caption, const AnsiString& text) override;
+
+    HINSTANCE instance() const { return instance_; }
+    FontCache& fonts() { return fonts_; }
+
+private:
+    // Aims at one look at the queue every few milliseconds while ProcessMessages is called in
+    // a tight loop: the number of calls between two looks doubles or halves to get there.
+    void adaptStride(LONGLONG pumpStart);
+
+    HINSTANCE instance_;
+    HDC measuring_;
+    FontCache fonts_;
+    int stride_ = 1;
+    LONGLONG ticksPerSecond_ = 0;
+    LONGLONG lastPumpEnd_ = 0;
+    bool timing_ = false; // false until a pump ends after the last wait
+};
+
+inline constexpr const char* kFormWindowClass = "PcmExtractorForm";
+inline constexpr const char* kControlWindowClass = "PcmExtractorControl";
+
+void RegisterFormWindowClass(HINSTANCE instance);
+void RegisterControlWindowClass(HINSTANCE instance);
+std::unique_ptr<ControlPeer> CreateFormWindow(Win32Backend& backend, TCustomForm& form);
+std::unique_ptr<ControlPeer> CreateControlWindow(Win32Backend& backend, TControl& control);
