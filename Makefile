@@ -8,15 +8,15 @@
 # make fuzz   builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS (60)
 
 # Debian packages by what needs them.
-BUILD_PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+BUILD_PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev
 GUI_PACKAGES := qt6-base-dev qt6-qpa-plugins libgl-dev fonts-ipafont-gothic xvfb xauth
 # mingw-w64 builds the Windows executables; wine64 on Xvfb runs the x86_64 one in the tests (the
 # X libraries are those wine loads at run time; the IPA fonts stand in for the forms' faces).
 WINDOWS_PACKAGES := g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 \
   binutils-mingw-w64-x86-64 wine64 fonts-wine xvfb xauth imagemagick fonts-ipafont-gothic \
   libxrender1 libxrandr2 libxi6 libxcursor1 libxinerama1 libxcomposite1 libxfixes3
-FUZZ_PACKAGES :=
-PACKAGES := $(BUILD_PACKAGES) $(GUI_PACKAGES) $(WINDOWS_PACKAGES) $(FUZZ_PACKAGES)
+# What the debug build and its tests need: everything above.
+PACKAGES := $(BUILD_PACKAGES) $(GUI_PACKAGES) $(WINDOWS_PACKAGES)
 # Only for make screenshots: a window manager for the frames, and the tools that drive and shoot.
 SCREENSHOT_PACKAGES := openbox xdotool x11-utils imagemagick
 CMAKE := cmake
@@ -46,7 +46,9 @@ build: deps
 	$(CMAKE) --preset debug
 	$(CMAKE) --build --preset debug
 
-release: deps
+# The release build makes no tests, so the window needs neither mingw-w64 nor wine.
+release:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(BUILD_PACKAGES) $(GUI_PACKAGES)"
 	$(CMAKE) --preset release
 	$(CMAKE) --build --preset release
 
@@ -70,7 +72,8 @@ screenshots: build
 	docs/screenshots.sh build/debug
 
 # The executables end up in build/windows-i686/app/windows/ and build/windows-x86_64/app/windows/.
-windows: deps
+windows:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(BUILD_PACKAGES) $(WINDOWS_PACKAGES)"
 	$(CMAKE) --preset windows-i686
 	$(CMAKE) --build --preset windows-i686
 	$(CMAKE) --preset windows-x86_64
