@@ -19,13 +19,11 @@ AnsiString::Rep* AnsiString::allocate(std::size_t length)
 
 AnsiString::AnsiString(const char* text)
     : AnsiString(text != nullptr ? std::string_view(text) : std::string_view())
-{
-}
+{}
 
 AnsiString::AnsiString(const char* data, std::size_t length)
     : AnsiString(std::string_view(data, length))
-{
-}
+{}
 
 AnsiString::AnsiString(std::string_view text)
 {

@@ -15,10 +15,7 @@ std::set<TWinControl*>& liveWinControls()
 }
 } // namespace
 
-TControl::TControl(TComponent* owner)
-    : TComponent(owner), Font(new TFont), font_(Font)
-{
-}
+TControl::TControl(TComponent* owner) : TComponent(owner), Font(new TFont), font_(Font) {}
 
 TControl::~TControl()
 {

@@ -12,7 +12,7 @@ bool isSeparator(char c)
 }
 
 struct LastMarks {
-    std::size_t separatorEnd = 0; // index just after the last separator, 0 when none
+    std::size_t separatorEnd = 0;             // index just after the last separator, 0 when none
     std::size_t dot = std::string_view::npos; // index of the last "." after that separator
 };
 

@@ -83,8 +83,7 @@ private:
         return "TForm";
     }
 
-    template <class T>
-    const T& as(const FormProperty& property, const char* kind) const
+    template <class T> const T& as(const FormProperty& property, const char* kind) const
     {
         if (const T* value = std::get_if<T>(&property.value))
             return *value;
@@ -230,9 +229,9 @@ private:
                                                             {"biHelp", biHelp}});
         };
         table["Position"] = [](FormReader& r, TControl& c, const FormProperty& p) {
-            formOf(c).Position = r.choice<TPosition>(
-                p, {{"poDesigned", poDesigned}, {"poDefault", poDefault},
-                    {"poScreenCenter", poScreenCenter}});
+            formOf(c).Position = r.choice<TPosition>(p, {{"poDesigned", poDesigned},
+                                                         {"poDefault", poDefault},
+                                                         {"poScreenCenter", poScreenCenter}});
         };
         table["Color"] = [](FormReader& r, TControl& c, const FormProperty& p) {
             formOf(c).Color = r.color(p);

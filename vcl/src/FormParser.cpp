@@ -1,6 +1,6 @@
+#include "Unicode.h"
 #include "vcl/FormReader.h"
 #include "vcl/SysUtils.h"
-#include "Unicode.h"
 
 #include <cctype>
 
@@ -23,8 +23,8 @@ public:
 private:
     [[noreturn]] void fail(const std::string& what) const
     {
-        throw EReadError(AnsiString(std::string(resource_) + " line " + std::to_string(line_) +
-                                    ": " + what));
+        throw EReadError(
+            AnsiString(std::string(resource_) + " line " + std::to_string(line_) + ": " + what));
     }
 
     bool atEnd() const { return pos_ >= text_.size(); }

@@ -52,7 +52,8 @@ TComponent* TCustomForm::findField(const char* name, bool (*fits)(TComponent*))
     if (component == nullptr)
         throw EReadError(AnsiString(upper(className_.str()) + ": no control " + name));
     if (!fits(component))
-        throw EReadError(AnsiString(upper(className_.str()) + ": " + name + " is of another class"));
+        throw EReadError(
+            AnsiString(upper(className_.str()) + ": " + name + " is of another class"));
     return component;
 }
 

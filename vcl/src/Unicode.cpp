@@ -13,9 +13,11 @@ char32_t DecodeUtf8(std::string_view text, std::size_t& used)
         return 0;
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     unsigned char lead = byte(0);
-    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                                       : (lead >> 3) == 0x1E  ? 4
-                                                              : 0;
+    std::size_t length = lead < 0x80           ? 1
+                         : (lead >> 5) == 0x6  ? 2
+                         : (lead >> 4) == 0xE  ? 3
+                         : (lead >> 3) == 0x1E ? 4
+                                               : 0;
     if (length == 0 || length > text.size())
         return 0;
     char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
@@ -71,8 +73,8 @@ AnsiString AnsiFromCodePoints(const std::u32string& codePoints)
     }
     if (wide.empty())
         return AnsiString();
-    int size = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()),
-                                   nullptr, 0, nullptr, nullptr);
+    int size = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
+                                   0, nullptr, nullptr);
     text.resize(static_cast<std::size_t>(size > 0 ? size : 0));
     if (size > 0)
         WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), text.data(),

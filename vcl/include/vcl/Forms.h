@@ -22,8 +22,7 @@ using TFormMethod = void (*)(TCustomForm& form, TObject* sender);
 
 // What a form class tells its base constructor: its name (the form description is the name in
 // capitals) and the methods its description may bind to events.
-template <class Form>
-struct TFormClass {
+template <class Form> struct TFormClass {
     const char* name;
     std::initializer_list<std::pair<const char*, void (Form::*)(TObject*)>> methods;
 };
@@ -76,17 +75,14 @@ public:
     void intfSetAcceptDrops(bool accept);
 
 protected:
-    template <class Form>
-    TCustomForm(TComponent* owner, const TFormClass<Form>& formClass);
+    template <class Form> TCustomForm(TComponent* owner, const TFormClass<Form>& formClass);
 
     // The control of that name that the form description made; raises when it is missing or of
     // another class.
-    template <class Control>
-    Control* Field(const char* name)
+    template <class Control> Control* Field(const char* name)
     {
-        return dynamic_cast<Control*>(findField(name, [](TComponent* c) {
-            return dynamic_cast<Control*>(c) != nullptr;
-        }));
+        return dynamic_cast<Control*>(
+            findField(name, [](TComponent* c) { return dynamic_cast<Control*>(c) != nullptr; }));
     }
 
 private:
@@ -123,8 +119,7 @@ TCustomForm::TCustomForm(TComponent* owner, const TFormClass<Form>& formClass)
               return nullptr;
           },
           &formClass)
-{
-}
+{}
 
 class TForm : public TCustomForm {
 protected:
@@ -147,8 +142,7 @@ public:
     // Allocates the form, stores it in reference before its constructor runs, and constructs
     // it owned by the application; the first form becomes the main form. On an exception the
     // reference is null again and the exception goes on.
-    template <class Form>
-    void CreateForm(Form*& reference);
+    template <class Form> void CreateForm(Form*& reference);
     // Shows the main form and dispatches messages until Terminate.
     void Run();
     void Terminate() { terminated_ = true; }
@@ -186,8 +180,7 @@ private:
 
 extern TApplication* Application;
 
-template <class Form>
-void TApplication::CreateForm(Form*& reference)
+template <class Form> void TApplication::CreateForm(Form*& reference)
 {
     formCreating();
     void* memory = ::operator new(sizeof(Form));

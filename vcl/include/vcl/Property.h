@@ -4,8 +4,7 @@
 
 #include <ostream>
 
-template <class T, class Owner, auto Get, auto Set>
-class Property {
+template <class T, class Owner, auto Get, auto Set> class Property {
 public:
     explicit Property(Owner* owner) noexcept : owner_(owner) {}
     Property(const Property&) = delete;
@@ -35,8 +34,7 @@ private:
 };
 
 // A read-only member of the same kind.
-template <class T, class Owner, auto Get>
-class ReadOnlyProperty {
+template <class T, class Owner, auto Get> class ReadOnlyProperty {
 public:
     explicit ReadOnlyProperty(Owner* owner) noexcept : owner_(owner) {}
     ReadOnlyProperty(const ReadOnlyProperty&) = delete;
