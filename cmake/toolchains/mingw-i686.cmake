@@ -1,20 +1,4 @@
-# Cross-compiles for Windows (i686) with Debian's mingw-w64. The C and C++ runtimes are linked
-# statically, so the executables need no DLL beyond those of Windows itself.
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross-compiles for Windows (i686) with Debian's mingw-w64.
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
 set(PCM_MINGW_TRIPLE i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${PCM_MINGW_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${PCM_MINGW_TRIPLE}-g++-posix)
-set(CMAKE_RC_COMPILER ${PCM_MINGW_TRIPLE}-windres)
-set(CMAKE_OBJDUMP ${PCM_MINGW_TRIPLE}-objdump)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${PCM_MINGW_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-# Release executables carry no symbols.
-set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)

@@ -4,6 +4,7 @@
 
 #include "forms/About.h"
 #include "forms/Main.h"
+#include "support/Streams.h"
 #include "support/TempDir.h"
 
 #include <vcl/NoGuiBackend.h>
@@ -29,10 +30,3 @@ protected:
     std::vector<std::string> statusLog;
     TempDir dir;
 };
-
-// Literal-only stream that decodes to the given raw bytes.
-Bytes literalStream(const Bytes& raw);
-// The output bytes for raw bytes: each one XOR 0x80.
-Bytes unsignedSamples(const Bytes& raw);
-// A WAV file of the given samples as the converter writes it.
-Bytes waveFile(const Bytes& samples);

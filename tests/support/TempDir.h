@@ -1,11 +1,10 @@
 // A fresh folder for one test, removed with everything in it afterwards.
 #pragma once
 
-#include <cstdint>
+#include "support/Streams.h"
+
 #include <string>
 #include <vector>
-
-using Bytes = std::vector<std::uint8_t>;
 
 class TempDir {
 public:

@@ -4,6 +4,7 @@
 
 #include "forms/About.h"
 #include "forms/Main.h"
+#include "support/Streams.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,6 @@
 #include <vector>
 
 inline constexpr const char* kTitle = "Velmora Tesk PCM Extractor v1.1";
-
-using Bytes = std::vector<std::uint8_t>;
 
 class WindowsApp : public ::testing::Test {
 protected:
@@ -64,5 +63,3 @@ LOGFONTW fontOf(HWND control);
 
 // A literal-only compressed stream that decodes to the raw bytes, and what the converter
 // writes for those raw bytes.
-Bytes literalStream(const Bytes& raw);
-Bytes waveFile(const Bytes& raw);

@@ -72,7 +72,7 @@ TEST_F(ApplicationTest, AnExceptionFromAHandlerIsShownAndTheLoopGoesOn)
     HGLOBAL drop = makeDrop({folder / L"after.snd"});
     PostMessageW(mainWindow(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
     EXPECT_TRUE(pumpUntil([] { return Form1->L_Status->Caption.get() == "Done."; }));
-    EXPECT_EQ(readFile(folder / L"after.WAV"), waveFile({1, 2, 3}));
+    EXPECT_EQ(readFile(folder / L"after.WAV"), waveFile(unsignedSamples({1, 2, 3})));
 }
 
 TEST_F(ApplicationTest, TheMainWindowsCloseBoxEndsTheApplicationAboutsOnlyHidesIt)

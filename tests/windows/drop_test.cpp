@@ -26,8 +26,9 @@ TEST_F(DropTest, ConvertsEveryFileOfTheDropBesideItAndShowsTheLast)
     ASSERT_TRUE(PostMessageW(mainWindow(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0));
     ASSERT_TRUE(pumpUntil([] { return Form1->L_Status->Caption.get() == "Done."; }));
 
-    EXPECT_EQ(readFile(folder / L"one.WAV"), waveFile(shortRaw));
-    EXPECT_EQ(readFile(folder / L"\x65E5\x672C\x8A9E\x306E\x97F3.WAV"), waveFile(longRaw));
+    EXPECT_EQ(readFile(folder / L"one.WAV"), waveFile(unsignedSamples(shortRaw)));
+    EXPECT_EQ(readFile(folder / L"\x65E5\x672C\x8A9E\x306E\x97F3.WAV"),
+              waveFile(unsignedSamples(longRaw)));
 
     std::wstring shownIn = L"\x65E5\x672C\x8A9E\x306E\x97F3.dat";
     std::wstring shownOut = L"\x65E5\x672C\x8A9E\x306E\x97F3.WAV";

@@ -104,7 +104,7 @@ TEST_F(ReplaceTest, AnEarlierLongerOutputIsReplacedWhole)
     ASSERT_TRUE(PostMessageW(mainWindow(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0));
     pump();
     EXPECT_EQ(Form1->L_Status->Caption.get(), "Done.");
-    EXPECT_EQ(readFile(folder / L"a.WAV"), waveFile(raw));
+    EXPECT_EQ(readFile(folder / L"a.WAV"), waveFile(unsignedSamples(raw)));
     EXPECT_EQ(folder.names(), (std::vector<std::wstring>{L"a.WAV", L"a.snd"}));
 }
 
