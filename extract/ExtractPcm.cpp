@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -19,8 +20,11 @@ std::uint64_t nextTenthAt(std::int64_t shown, std::uint32_t length)
 void TForm1::ExtractPcm(crt::FILE* input, crt::FILE* output, std::uint32_t inputLength,
                         int windowStart, int startOffset)
 {
-    // Zero-filled, so a reference behind the start of the stream yields silence.
-    auto* window = static_cast<unsigned char*>(std::calloc(kWindowSize, 1));
+    // Zero-filled, so a reference behind the start of the stream yields silence; freed however
+    // the call ends.
+    std::unique_ptr<unsigned char, decltype(&std::free)> windowMemory(
+        static_cast<unsigned char*>(std::calloc(kWindowSize, 1)), &std::free);
+    unsigned char* window = windowMemory.get();
     if (window == nullptr)
         throw Exception("Not enough memory to decode");
     crt::fseek(input, startOffset, SEEK_SET);
@@ -86,7 +90,7 @@ void TForm1::ExtractPcm(crt::FILE* input, crt::FILE* output, std::uint32_t input
     }
 
 finish:
-    std::free(window);
+    windowMemory.reset();
     // Buffered bytes go out now, so that a full disk shows here rather than after "Done.".
     crt::fflush(output);
     if (!crt::ferror(output) && !crt::ferror(input))
