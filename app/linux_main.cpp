@@ -1,4 +1,6 @@
 // pcm-extractor on the Linux desktop: WinMain on the Qt backend.
+#include "extract/Signals.h"
+
 #include <vcl.h>
 #include <vcl/QtBackend.h>
 
@@ -50,6 +52,7 @@ int main(int argc, char** argv)
     auto backend = std::make_unique<QtBackend>(argc, argv);
     qInstallMessageHandler(previous);
     InstallBackend(std::move(backend));
+    HandleSignals();
 
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {

@@ -1,7 +1,7 @@
 // pcm-extract: converts the files named on the command line as one drop on the main window.
 #include "forms/Main.h"
-#include "cli/Signals.h"
 #include "cli/TerminalView.h"
+#include "extract/Signals.h"
 
 #include <vcl/NoGuiBackend.h>
 

@@ -1,4 +1,4 @@
-#include "cli/Signals.h"
+#include "extract/Signals.h"
 
 #include "extract/SafeOutput.h"
 

@@ -1,6 +1,0 @@
-// How pcm-extract takes signals: one that ends it first removes the temporary files of the
-// outputs being written; a closed terminal pipe or a file-size limit becomes a failed write
-// instead of ending it.
-#pragma once
-
-void HandleSignals();
