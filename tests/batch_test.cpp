@@ -155,6 +155,8 @@ std::string runWith(const Setting& setting, const std::function<std::string()>& 
 {
     if (!setting.unprivileged && setting.fileSizeLimit < 0)
         return check();
+    if (setting.unprivileged)
+        ShareToolWithOtherUsers();
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
         return "pipe failed";

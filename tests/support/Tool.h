@@ -8,6 +8,9 @@ struct ToolRun {
     std::string output; // stdout and stderr together
 };
 
+// Makes pcm-extract runnable by other users, for a test that drops its privileges in a child
+// process; call it before the fork.
+void ShareToolWithOtherUsers();
 // Runs pcm-extract with the arguments, which the shell splits.
 ToolRun RunPcmExtract(const std::string& arguments);
 // A path quoted for the shell.
