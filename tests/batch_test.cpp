@@ -268,6 +268,14 @@ struct Fault {
 
 Bytes bigStream() { return literalStream(Bytes(200000, 0x44)); }
 
+// s.snd to convert, and an earlier s.WAV that a failed conversion must leave as it is.
+std::string withEarlierOutput(const TempDir& d)
+{
+    writeFile(d / "s.snd", literalStream(kRaw));
+    writeFile(d / "s.WAV", {7, 7, 7});
+    return d / "s.snd";
+}
+
 std::vector<Fault> faults()
 {
     return {
@@ -409,51 +417,31 @@ std::vector<Fault> faults()
          {"big.WAV", "big.snd"},
          {.fileSizeLimit = 100000}},
         {"disk full at the header",
-         [](const TempDir& d) {
-             writeFile(d / "s.snd", literalStream(kRaw));
-             writeFile(d / "s.WAV", {7, 7, 7});
-             return d / "s.snd";
-         },
+         withEarlierOutput,
          "Cannot write s.WAV: No space left on device",
          {"s.WAV", "s.snd"},
          {},
          headerWriteFails},
         {"the seek to the header fails",
-         [](const TempDir& d) {
-             writeFile(d / "s.snd", literalStream(kRaw));
-             writeFile(d / "s.WAV", {7, 7, 7});
-             return d / "s.snd";
-         },
+         withEarlierOutput,
          "Cannot write s.WAV: Input/output error",
          {"s.WAV", "s.snd"},
          {},
          nthFails(FileCall::Seek, 1, EIO)},
         {"closing the output fails",
-         [](const TempDir& d) {
-             writeFile(d / "s.snd", literalStream(kRaw));
-             writeFile(d / "s.WAV", {7, 7, 7});
-             return d / "s.snd";
-         },
+         withEarlierOutput,
          "Cannot write s.WAV: Input/output error",
          {"s.WAV", "s.snd"},
          {},
          outputCloseFails},
         {"the rename over the earlier output fails",
-         [](const TempDir& d) {
-             writeFile(d / "s.snd", literalStream(kRaw));
-             writeFile(d / "s.WAV", {7, 7, 7});
-             return d / "s.snd";
-         },
+         withEarlierOutput,
          "Cannot write s.WAV: Input/output error",
          {"s.WAV", "s.snd"},
          {},
          nthFails(FileCall::Rename, 1, EIO)},
         {"the temporary file cannot be created",
-         [](const TempDir& d) {
-             writeFile(d / "s.snd", literalStream(kRaw));
-             writeFile(d / "s.WAV", {7, 7, 7});
-             return d / "s.snd";
-         },
+         withEarlierOutput,
          "Cannot write s.WAV: No space left on device",
          {"s.WAV", "s.snd"},
          {},
@@ -522,13 +510,7 @@ TEST_P(FaultTest, IsReportedAndTouchesNothing)
     filesAreAsExpected();
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, ::testing::ValuesIn(faults()), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, ::testing::ValuesIn(faults()), NameFromCase());
 
 TEST_F(AppTest, AFailureIsNotHiddenByLaterFiles)
 {
@@ -636,12 +618,6 @@ TEST_P(ChangeTest, DuringTheDropIsReportedAndLosesNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, ChangeTest, ::testing::ValuesIn(changes()), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Changes, ChangeTest, ::testing::ValuesIn(changes()), NameFromCase());
 
 } // namespace

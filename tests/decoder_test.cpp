@@ -134,13 +134,7 @@ TEST_P(DecoderTest, DecodesExactly)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, DecoderTest, ::testing::ValuesIn(cases()), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Examples, DecoderTest, ::testing::ValuesIn(cases()), NameFromCase());
 
 // The output of a stream that refers only to bytes it produced does not depend on where the
 // window starts.

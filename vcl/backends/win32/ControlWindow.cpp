@@ -15,10 +15,11 @@ public:
     void update(Aspect aspect) override;
     HWND handle() override { return hwnd_; }
 
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // For RouteToWindow.
+    void attach(HWND hwnd) { hwnd_ = hwnd; }
+    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
-    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void paint(HDC dc);
     void loadPicture();
     void setPressed(bool pressed);
@@ -207,27 +208,13 @@ LRESULT ControlWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-LRESULT CALLBACK ControlWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* window =
-            static_cast<ControlWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-        window->hwnd_ = hwnd;
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
-    }
-    auto* window = reinterpret_cast<ControlWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    if (window == nullptr)
-        return DefWindowProcA(hwnd, message, wParam, lParam);
-    return window->onMessage(message, wParam, lParam);
-}
-
 } // namespace
 
 void RegisterControlWindowClass(HINSTANCE instance)
 {
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &ControlWindow::WindowProc;
+    windowClass.lpfnWndProc = &RouteToWindow<ControlWindow>;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.lpszClassName = kControlWindowClass;

@@ -20,10 +20,11 @@ public:
     TFrameMargins frame() override;
     void defaultHandler(TMessage& message) override;
 
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // For RouteToWindow.
+    void attach(HWND hwnd) { hwnd_ = hwnd; }
+    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
-    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
     SIZE outerSize() const;
     void place();
     void show(bool visible);
@@ -181,27 +182,13 @@ LRESULT FormWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return record.Result;
 }
 
-LRESULT CALLBACK FormWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* window =
-            static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-        window->hwnd_ = hwnd;
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
-    }
-    auto* window = reinterpret_cast<FormWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    if (window == nullptr)
-        return DefWindowProcA(hwnd, message, wParam, lParam);
-    return window->onMessage(message, wParam, lParam);
-}
-
 } // namespace
 
 void RegisterFormWindowClass(HINSTANCE instance)
 {
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &FormWindow::WindowProc;
+    windowClass.lpfnWndProc = &RouteToWindow<FormWindow>;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hIcon =

@@ -40,6 +40,23 @@ private:
     bool timing_ = false; // false until a pump ends after the last wait
 };
 
+// The window procedure of a class whose windows each mirror one Window object: the object comes
+// as CreateWindowEx's parameter, is kept in the window's user data and gets every message.
+template <class Window>
+LRESULT CALLBACK RouteToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* window =
+            static_cast<Window*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        window->attach(hwnd);
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+    }
+    auto* window = reinterpret_cast<Window*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (window == nullptr)
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    return window->onMessage(message, wParam, lParam);
+}
+
 inline constexpr const char* kFormWindowClass = "PcmExtractorForm";
 inline constexpr const char* kControlWindowClass = "PcmExtractorControl";
 
