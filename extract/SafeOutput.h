@@ -3,7 +3,7 @@
 // name as it was.
 #pragma once
 
-#include <vcl/AnsiString.h>
+#include <base/AnsiString.h>
 
 #include <crt/stream.h>
 
