@@ -52,7 +52,7 @@ int main(int argc, char** argv)
     auto backend = std::make_unique<QtBackend>(argc, argv);
     qInstallMessageHandler(previous);
     InstallBackend(std::move(backend));
-    HandleSignals();
+    extract::HandleSignals();
 
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {

@@ -1,13 +1,10 @@
-// pcm-extract: converts the files named on the command line as one drop on the main window.
-#include "forms/Main.h"
+// pcm-extract: converts the files named on the command line as one batch.
 #include "cli/TerminalView.h"
+#include "extract/Converter.h"
 #include "extract/Signals.h"
 
-#include <vcl/NoGuiBackend.h>
-
 #include <cstdio>
-#include <cstring>
-#include <memory>
+#include <exception>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -26,7 +23,7 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> files;
+    std::vector<AnsiString> files;
     bool options = true;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -39,7 +36,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "pcm-extract: unknown option %s\n%s", arg.c_str(), kUsage);
             return 2;
         } else {
-            files.push_back(arg);
+            files.emplace_back(arg);
         }
     }
     if (files.empty()) {
@@ -47,27 +44,15 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    HandleSignals();
-    // The companion tool has no window, on every platform.
-    auto owned = std::make_unique<NoGuiBackend>();
-    NoGuiBackend& backend = *owned;
-    InstallBackend(std::move(owned));
+    extract::HandleSignals();
     TerminalView view(stderr, isatty(STDERR_FILENO) != 0);
+    extract::Converter converter;
     try {
-        Application->Initialize();
-        Application->Title = "Velmora Tesk PCM Extractor v1.1";
-        Application->CreateForm(Form1);
-        backend.TextChanged = [&view](TControl& control) { view.Show(*Form1, control); };
-        backend.PostDrop(*Form1, files);
-        Application->Run();
-    } catch (const Exception& error) {
-        std::fprintf(stderr, "pcm-extract: %s\n", error.Message.c_str());
+        extract::BatchResult result = converter.ConvertFiles(files, view);
+        view.BatchEnded(result);
+        return result.failed > 0 ? 1 : 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "\npcm-extract: %s\n", error.what());
         return 1;
     }
-    backend.TextChanged = nullptr;
-    for (const auto& box : backend.ErrorBoxes)
-        std::fprintf(stderr, "pcm-extract: %s\n", box.text.c_str());
-    bool failed = Form1->FailedFiles > 0 || !backend.ErrorBoxes.empty();
-    Application->DestroyForms();
-    return failed ? 1 : 0;
 }

@@ -1,6 +1,6 @@
 #include "extract/SafeOutput.h"
 
-#include <vcl/SysUtils.h>
+#include <base/FileNames.h>
 
 #include <crt/files.h>
 
@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 
+namespace extract {
 namespace {
 
 // The newest output being written; each links to the one before it.
@@ -108,3 +109,5 @@ void SafeOutput::RemoveTemporaries() noexcept
     for (SafeOutput* output = liveOutputs.load(); output != nullptr; output = output->next_)
         crt::removeFile(output->temporary_.c_str());
 }
+
+} // namespace extract

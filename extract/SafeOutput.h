@@ -7,6 +7,8 @@
 
 #include <crt/stream.h>
 
+namespace extract {
+
 class SafeOutput {
 public:
     SafeOutput() = default;
@@ -38,3 +40,5 @@ private:
     SafeOutput* next_ = nullptr;
     bool listed_ = false;
 };
+
+} // namespace extract

@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+namespace extract {
 namespace {
 
 extern "C" void endAfterCleaning(int signal)
@@ -26,3 +27,5 @@ void HandleSignals()
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
 }
+
+} // namespace extract

@@ -3,4 +3,8 @@
 // of ending it.
 #pragma once
 
+namespace extract {
+
 void HandleSignals();
+
+} // namespace extract

@@ -51,6 +51,55 @@ TEST(PcmExtract, ExitStatus)
     }
 }
 
+// Each file gets its own lines, once, and "Done." only once its output is written.
+TEST(PcmExtract, TellsEachFileOnceAndDoneOnlyForAWrittenFile)
+{
+    TempDir dir;
+    writeFile(dir / "a.snd", {0x00, 0x41});
+    writeFile(dir / "a.dat", {0x00, 0x42});
+    writeFile(dir / "b.snd", {0x00, 0x43});
+    std::string tooLong(253, 'c'); // its output name, with ".WAV", is too long for the folder
+    writeFile(dir / tooLong, {0x00, 0x44});
+    struct Case {
+        std::vector<std::string> files;
+        int status;
+        std::string said;
+    } cases[] = {
+        {{tooLong},
+         1,
+         "FileName : " + tooLong + "\nOutFile  : " + tooLong + ".WAV\nCannot write " + tooLong +
+             ".WAV: File name too long\n"},
+        {{"a.snd", "b.snd"},
+         0,
+         "FileName : a.snd\nOutFile  : a.WAV\nExtracting... 00%\nDone.\n"
+         "FileName : b.snd\nOutFile  : b.WAV\nExtracting... 00%\nDone.\n"},
+        // One output for two files: the first file's is kept, the second is not converted.
+        {{"a.snd", "a.dat"},
+         1,
+         "FileName : a.snd\nOutFile  : a.WAV\nExtracting... 00%\nDone.\n"
+         "FileName : a.dat\nOutFile  : a.WAV\nSkipped a.dat: a.WAV was already written from "
+         "a.snd\nDone. 1 of 2 files failed: Skipped a.dat: a.WAV was already written from a.snd\n"},
+        {{"a.snd", "a.snd"},
+         1,
+         "FileName : a.snd\nOutFile  : a.WAV\nExtracting... 00%\nDone.\n"
+         "FileName : a.snd\nOutFile  : a.WAV\nSkipped a.snd: a.WAV was already written from "
+         "a.snd\nDone. 1 of 2 files failed: Skipped a.snd: a.WAV was already written from a.snd\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.files.back());
+        fs::remove(dir / "a.WAV");
+        std::string arguments;
+        for (const std::string& file : c.files)
+            arguments += " " + Quoted(dir / file);
+        ToolRun run = RunPcmExtract(arguments);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.output, c.said);
+    }
+    EXPECT_EQ(readFile(dir / "a.WAV"), waveFile({0xC1}));
+    EXPECT_EQ(dir.list(),
+              (std::vector<std::string>{"a.WAV", "a.dat", "a.snd", "b.WAV", "b.snd", tooLong}));
+}
+
 // pcm-extract started directly, with its output to a file; prepare runs in the child first.
 pid_t startPcmExtract(const std::vector<std::string>& files, const std::string& outputPath,
                       const std::function<void()>& prepare = {})

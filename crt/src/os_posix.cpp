@@ -167,6 +167,8 @@ std::int64_t fileLength(int fd)
     return st.st_size;
 }
 
+bool sameFileName(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+
 const char* errorText(int code) { return std::strerror(code); }
 
 } // namespace crt

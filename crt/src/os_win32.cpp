@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -217,6 +219,20 @@ std::int64_t fileLength(int fd)
     if (!GetFileSizeEx(handleOf(fd), &size))
         return failWithLastError();
     return size.QuadPart;
+}
+
+bool sameFileName(const char* a, const char* b)
+{
+    auto wide = [](const char* text) {
+        int size = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+        std::wstring converted(static_cast<std::size_t>(size > 0 ? size : 1), L'\0');
+        if (size > 0)
+            MultiByteToWideChar(CP_ACP, 0, text, -1, converted.data(), size);
+        return converted;
+    };
+    std::wstring wa = wide(a);
+    std::wstring wb = wide(b);
+    return CompareStringOrdinal(wa.c_str(), -1, wb.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
 const char* errorText(int code) { return std::strerror(code); }

@@ -79,7 +79,7 @@ set_tests_properties(windows.wine.prefix PROPERTIES
 
 set(wine_tests "")
 # name and the windows_tests cases it runs
-set(suites Layout "LayoutTest.*" Drop "DropTest.*:ReplaceTest.*" Faults "Faults/FaultTest.*"
+set(suites Layout "LayoutTest.*" Drop "DropTest.*:ReplaceTest.*" Faults "Faults/FaultTest.*:Lengths.*"
            About "AboutTest.*" Application "ApplicationTest.*")
 while(suites)
   list(POP_FRONT suites name filter)
