@@ -1,6 +1,7 @@
 // The Windows side of the file calls. Descriptors are C runtime descriptors over Win32 file
 // handles, so that the runtime's own filelength and _get_osfhandle work on them. Paths are in
 // the ANSI code page and go to the A functions unchanged.
+#include "crt/fault_seam.h"
 #include "crt/files.h"
 #include "crt/stream.h"
 #include "os_file.h"
@@ -90,6 +91,8 @@ int openFile(const char* path, OpenMode mode)
     DWORD disposition = mode == OpenMode::Read               ? OPEN_EXISTING
                         : mode == OpenMode::CreateOrTruncate ? CREATE_ALWAYS
                                                              : CREATE_NEW;
+    if (injected(testing::FileCall::Open, -1, 0))
+        return -1;
     HANDLE file =
         CreateFileA(path, access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -113,10 +116,20 @@ int openFile(const char* path, OpenMode mode)
     return fd;
 }
 
-int closeFile(int fd) { return _close(fd); }
+int closeFile(int fd)
+{
+    int code = injectedFault(testing::FileCall::Close, fd, 0);
+    int result = _close(fd);
+    if (code == 0)
+        return result;
+    errno = code;
+    return -1;
+}
 
 long readSome(int fd, unsigned char* into, std::size_t size)
 {
+    if (injected(testing::FileCall::Read, fd, size))
+        return -1;
     DWORD got = 0;
     DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
     if (!ReadFile(handleOf(fd), into, want, &got, nullptr)) {
@@ -129,6 +142,8 @@ long readSome(int fd, unsigned char* into, std::size_t size)
 
 bool writeAll(int fd, const unsigned char* data, std::size_t size)
 {
+    if (size > 0 && injected(testing::FileCall::Write, fd, size))
+        return false;
     HANDLE file = handleOf(fd);
     while (size > 0) {
         DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
@@ -149,6 +164,8 @@ bool writeAll(int fd, const unsigned char* data, std::size_t size)
 
 std::int64_t seek(int fd, std::int64_t offset, int whence)
 {
+    if (injected(testing::FileCall::Seek, fd, 0))
+        return -1;
     DWORD method = whence == SEEK_SET ? FILE_BEGIN : whence == SEEK_CUR ? FILE_CURRENT : FILE_END;
     LARGE_INTEGER distance;
     distance.QuadPart = offset;
@@ -201,6 +218,8 @@ bool isWritable(const char* path)
 
 int renameReplacing(const char* from, const char* to)
 {
+    if (os::injected(testing::FileCall::Rename, -1, 0))
+        return -1;
     if (!MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING))
         return failWithLastError();
     return 0;

@@ -6,6 +6,10 @@
 #include "extract/FileChecks.h"
 #include "extract/OutputName.h"
 
+#include <crt/fault_seam.h>
+
+#include <cerrno>
+
 #include <winioctl.h>
 
 namespace {
@@ -111,6 +115,24 @@ TEST_F(ReplaceTest, AnEarlierLongerOutputIsReplacedWhole)
     EXPECT_EQ(Form1->L_Status->Caption.get(), "Done.");
     EXPECT_EQ(readFile(folder / L"a.WAV"), waveFile(unsignedSamples(raw)));
     EXPECT_EQ(folder.names(), (std::vector<std::wstring>{L"a.WAV", L"a.snd"}));
+}
+
+// The file layer's fault seam holds on Windows too: a rename that fails leaves the earlier
+// output and no temporary file.
+TEST_F(ReplaceTest, AFailedRenameKeepsTheEarlierOutput)
+{
+    TempFolder folder;
+    writeFile(folder / L"k.snd", kStream);
+    writeFile(folder / L"k.WAV", {7, 7, 7});
+    crt::testing::ScopedFaultHook hook([](crt::testing::FileCall call, int, std::size_t) {
+        return call == crt::testing::FileCall::Rename ? EACCES : 0;
+    });
+    HGLOBAL drop = makeDrop({folder / L"k.snd"});
+    ASSERT_TRUE(PostMessageW(mainWindow(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0));
+    pump();
+    EXPECT_EQ(Form1->L_Status->Caption.get(), "Cannot write k.WAV: Permission denied");
+    EXPECT_EQ(readFile(folder / L"k.WAV"), (Bytes{7, 7, 7}));
+    EXPECT_EQ(folder.names(), (std::vector<std::wstring>{L"k.WAV", L"k.snd"}));
 }
 
 // A drop that arrives while a file converts may not write that file's output, whatever the
