@@ -69,8 +69,16 @@ add_test(NAME windows.x86_64.executable
   COMMAND "${CMAKE_COMMAND}" -DOBJDUMP=${PCM_X86_64_OBJDUMP} -DWINDRES=${PCM_X86_64_WINDRES}
           -DEXE=${windows_x86_64}/app/windows/pcm-extractor.exe -DFORMAT=pei-x86-64
           -P "${here}/CheckExecutable.cmake")
-set_tests_properties(windows.i686.executable windows.x86_64.executable PROPERTIES
-  LABELS windows TIMEOUT 60)
+add_test(NAME windows.i686.cli-executable
+  COMMAND "${CMAKE_COMMAND}" -DOBJDUMP=${PCM_I686_OBJDUMP} -DWINDRES=${PCM_I686_WINDRES}
+          -DEXE=${windows_i686}/cli/pcm-extract.exe -DFORMAT=pei-i386 -DKIND=console
+          -P "${here}/CheckExecutable.cmake")
+add_test(NAME windows.x86_64.cli-executable
+  COMMAND "${CMAKE_COMMAND}" -DOBJDUMP=${PCM_X86_64_OBJDUMP} -DWINDRES=${PCM_X86_64_WINDRES}
+          -DEXE=${windows_x86_64}/cli/pcm-extract.exe -DFORMAT=pei-x86-64 -DKIND=console
+          -P "${here}/CheckExecutable.cmake")
+set_tests_properties(windows.i686.executable windows.x86_64.executable
+  windows.i686.cli-executable windows.x86_64.cli-executable PROPERTIES LABELS windows TIMEOUT 60)
 
 # Under wine: one prefix, made by the first test, used by one test at a time.
 add_test(NAME windows.wine.prefix COMMAND sh "${here}/prepare-wine-prefix.sh" ${wine_tools})
@@ -80,7 +88,7 @@ set_tests_properties(windows.wine.prefix PROPERTIES
 set(wine_tests "")
 # name and the windows_tests cases it runs
 set(suites Layout "LayoutTest.*" Drop "DropTest.*:ReplaceTest.*" Faults "Faults/FaultTest.*:Lengths.*"
-           About "AboutTest.*" Application "ApplicationTest.*")
+           About "AboutTest.*" Application "ApplicationTest.*" CommandLine "CommandLine.*")
 while(suites)
   list(POP_FRONT suites name filter)
   add_test(NAME windows.wine.${name}
