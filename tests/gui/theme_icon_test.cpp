@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -42,13 +43,18 @@ TEST(ThemeIcon, EverySizeIsTheProgramsPictureInPureReds)
                 impure += qGreen(image.pixel(x, y)) != 0 || qBlue(image.pixel(x, y)) != 0;
         EXPECT_EQ(impure, 0) << "black and shades of red only";
 
-        // Brought to 32 px, figure and ground fall where the program's icon has them.
-        QImage scaled = image.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // At the smaller of the two sizes, figure and ground fall where the program's icon
+        // has them, but for pixels on the figure's edge.
+        int common = std::min(size, 32);
+        QImage mine = image.scaled(common, common, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QImage theirs =
+            reference.scaled(common, common, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         int differing = 0;
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x)
-                differing += dark(scaled.pixel(x, y)) != dark(reference.pixel(x, y));
-        EXPECT_LT(differing, 32 * 32 / 12) << "pixels on the other side of the figure's edge";
+        for (int y = 0; y < common; ++y)
+            for (int x = 0; x < common; ++x)
+                differing += dark(mine.pixel(x, y)) != dark(theirs.pixel(x, y));
+        // (the same picture differs in at most 9 % of them, one mirrored in over 25 %)
+        EXPECT_LT(differing, common * common / 8);
     }
     EXPECT_EQ(themeIcon(32), reference) << "at 32 px the same pixels as the program's icon";
 }
