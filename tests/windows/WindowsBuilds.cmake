@@ -87,8 +87,9 @@ set_tests_properties(windows.wine.prefix PROPERTIES
 
 set(wine_tests "")
 # name and the windows_tests cases it runs
-set(suites Layout "LayoutTest.*" Drop "DropTest.*:ReplaceTest.*" Faults "Faults/FaultTest.*:Lengths.*"
-           About "AboutTest.*" Application "ApplicationTest.*" CommandLine "CommandLine.*")
+set(suites Layout "LayoutTest.*" Fonts "FontFallbackTest.*" Drop "DropTest.*:ReplaceTest.*"
+           Faults "Faults/FaultTest.*:Lengths.*" About "AboutTest.*" Application "ApplicationTest.*"
+           CommandLine "CommandLine.*")
 while(suites)
   list(POP_FRONT suites name filter)
   add_test(NAME windows.wine.${name}
@@ -104,3 +105,22 @@ list(APPEND wine_tests windows.wine.executable)
 set_tests_properties(${wine_tests} PROPERTIES
   FIXTURES_REQUIRED wine_prefix RESOURCE_LOCK wine_prefix LABELS windows TIMEOUT 300
   FAIL_REGULAR_EXPRESSION "PASSED  \\] 0 tests") # a filter that no longer matches anything
+
+# A second prefix as a user's is, without the face replacements: the forms' faces are missing
+# there and the windows must draw with another.
+set(plain_prefix "${CMAKE_BINARY_DIR}/wineprefix-plain")
+set(plain_tools "${PCM_WINE}" "${PCM_WINESERVER}" "${plain_prefix}")
+add_test(NAME windows.wine.plain.prefix
+  COMMAND sh "${here}/prepare-wine-prefix.sh" ${plain_tools} plain)
+set_tests_properties(windows.wine.plain.prefix PROPERTIES
+  FIXTURES_SETUP wine_plain_prefix RESOURCE_LOCK wine_prefix LABELS windows TIMEOUT 600)
+add_test(NAME windows.wine.plain.Fonts
+  COMMAND sh "${here}/run-under-wine.sh" ${plain_tools}
+          "${windows_x86_64}/tests/windows/windows_tests.exe" --gtest_filter=FontFallbackTest.*)
+add_test(NAME windows.wine.plain.executable
+  COMMAND sh "${here}/shoot-executable.sh" ${plain_tools}
+          "${windows_x86_64}/tests/windows/window_shot.exe"
+          "${windows_x86_64}/app/windows/pcm-extractor.exe" "${CMAKE_BINARY_DIR}/windows-shots-plain")
+set_tests_properties(windows.wine.plain.Fonts windows.wine.plain.executable PROPERTIES
+  FIXTURES_REQUIRED wine_plain_prefix RESOURCE_LOCK wine_prefix LABELS windows TIMEOUT 300
+  FAIL_REGULAR_EXPRESSION "PASSED  \\] 0 tests")
