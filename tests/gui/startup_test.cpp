@@ -76,22 +76,25 @@ class VirtualDisplay {
 public:
     VirtualDisplay()
     {
-        int fds[2];
-        if (::pipe(fds) != 0)
+        namespace fs = std::filesystem;
+        // A display number no server holds, past those a desktop or xvfb-run would take.
+        for (int number = 200 + ::getpid() % 700; number < 1000; ++number) {
+            std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+            std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+            if (fs::exists(socket) || fs::exists(lock))
+                continue;
+            std::string name = ":" + std::to_string(number);
+            server_ = ::fork();
+            if (server_ == 0) {
+                ::execlp("Xvfb", "Xvfb", name.c_str(), "-nolisten", "tcp", nullptr);
+                ::_exit(127);
+            }
+            for (int wait = 0; wait < 500 && !fs::exists(socket); ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (fs::exists(socket))
+                name_ = name;
             return;
-        server_ = ::fork();
-        if (server_ == 0) {
-            ::close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", nullptr);
-            ::_exit(127);
         }
-        ::close(fds[1]);
-        char number[16] = {};
-        ssize_t got = ::read(fds[0], number, sizeof number - 1);
-        ::close(fds[0]);
-        if (got > 0)
-            name_ = ":" + std::to_string(std::atoi(number));
     }
     ~VirtualDisplay()
     {
