@@ -66,6 +66,7 @@ struct Harness {
 
     Harness()
     {
+        InstallBackend(std::make_unique<NoGuiBackend>());
         Application->Title = "fuzz";
         Application->CreateForm(Form1);
         NoGuiBackend::Current()->TextChanged = [this](TControl& control) {

@@ -4,6 +4,8 @@
 #include "forms/About.h"
 #include "forms/Main.h"
 
+#include <vcl/Win32Backend.h>
+
 #include <shlobj.h>
 #include <windows.h>
 
@@ -36,6 +38,7 @@ HGLOBAL dropOf(const std::string& path)
 int main(int argc, char** argv)
 {
     int megabytes = argc > 1 ? std::atoi(argv[1]) : 32;
+    InstallBackend(CreateWin32Backend());
     Application->Title = "Velmora Tesk PCM Extractor v1.1";
     Application->CreateForm(Form1);
     Application->CreateForm(Form2);
