@@ -228,7 +228,7 @@ void TApplication::ProcessMessagesNow()
     Backend& backend = CurrentBackend();
     pump_.LookStarting();
     backend.processPending();
-    pump_.LookEnded();
+    pump_.LookEnded(PumpSchedule::Clock::now());
 }
 
 void TApplication::WaitForMessage()

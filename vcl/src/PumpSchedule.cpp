@@ -2,34 +2,51 @@
 
 namespace {
 
-constexpr auto kLookInterval = std::chrono::milliseconds(4);
-constexpr int kMaxStride = 1 << 20;
+constexpr auto kLookInterval = std::chrono::microseconds(4000);
+constexpr auto kReadingInterval = std::chrono::microseconds(1000);
+// The most calls between two readings: even at a nanosecond a call, a reading (some tens of
+// nanoseconds) costs little among them, and calls that slow down are noticed after this many.
+constexpr int kMaxStride = 4096;
 
 } // namespace
 
-void PumpSchedule::LookStarting()
+bool PumpSchedule::LookNow(Clock::time_point now)
 {
-    if (measuring_ && !requested_) {
-        auto elapsed = Clock::now() - countingSince_;
-        if (elapsed < kLookInterval / 2 && stride_ < kMaxStride)
+    if (requested_)
+        return true;
+    if (measuring_) {
+        auto elapsed = now - countingSince_;
+        if (elapsed < kReadingInterval / 2 && stride_ < kMaxStride)
             stride_ *= 2;
-        else if (elapsed > kLookInterval * 2 && stride_ > 1)
+        else if (elapsed > kReadingInterval * 2 && stride_ > 1)
             stride_ /= 2;
     }
+    countFrom(now);
+    return now - lastLook_ >= kLookInterval;
+}
+
+void PumpSchedule::LookStarting()
+{
     // What the look dispatches may call ProcessMessages itself (a drop converts from inside
     // it); its time is no measure of the calls.
     measuring_ = false;
     requested_ = false;
 }
 
-void PumpSchedule::LookEnded()
+void PumpSchedule::LookEnded(Clock::time_point now)
 {
     // A request made during the look stands.
     if (requested_) {
         countdown_ = 0;
         return;
     }
+    lastLook_ = now;
+    countFrom(now);
+}
+
+void PumpSchedule::countFrom(Clock::time_point now)
+{
     countdown_ = stride_;
+    countingSince_ = now;
     measuring_ = true;
-    countingSince_ = Clock::now();
 }

@@ -156,7 +156,7 @@ public:
     // looked at every few milliseconds (see PumpSchedule), or at the next call when asked for.
     void ProcessMessages()
     {
-        if (pump_.Due())
+        if (pump_.Due() && pump_.LookNow(PumpSchedule::Clock::now()))
             ProcessMessagesNow();
     }
     // Lets pending messages through now.
