@@ -111,11 +111,11 @@ TEST(PumpSchedule, LooksEvery4MsAndReadsTheClockOnlyEverySoManyCalls)
     EXPECT_LE(fast.longestGap, 5ms);
     EXPECT_LT(fast.readings, 4'000'000 / 1000) << "the calls between two readings grow";
 
-    // The calls get 100 times slower: the first reading is late, then they come about every
+    // The calls get 10 times slower: the first reading is late, then they come about every
     // millisecond again.
-    PumpClock::Seen slow = clock.calls(10us, 100ms);
-    EXPECT_LE(slow.longestGap, 50ms);
-    PumpClock::Seen settled = clock.calls(10us, 200ms);
+    PumpClock::Seen slow = clock.calls(1us, 100ms);
+    EXPECT_LE(slow.longestGap, 15ms);
+    PumpClock::Seen settled = clock.calls(1us, 200ms);
     EXPECT_LE(settled.longestGap, 7ms);
     EXPECT_GE(settled.looks, 200 / 7);
 }

@@ -4,9 +4,10 @@ namespace {
 
 constexpr auto kLookInterval = std::chrono::microseconds(4000);
 constexpr auto kReadingInterval = std::chrono::microseconds(1000);
-// The most calls between two readings: even at a nanosecond a call, a reading (some tens of
-// nanoseconds) costs little among them, and calls that slow down are noticed after this many.
-constexpr int kMaxStride = 4096;
+// The most calls between two readings: a reading (some tens of nanoseconds, a few hundred under
+// wine) costs next to nothing among them even at a nanosecond a call, and calls that slow down
+// are noticed after this many.
+constexpr int kMaxStride = 1 << 16;
 
 } // namespace
 
@@ -35,13 +36,12 @@ void PumpSchedule::LookStarting()
 
 void PumpSchedule::LookEnded(Clock::time_point now)
 {
-    // A request made during the look stands.
-    if (requested_) {
-        countdown_ = 0;
-        return;
-    }
     lastLook_ = now;
-    countFrom(now);
+    // A request made during the look stands.
+    if (requested_)
+        countdown_ = 0;
+    else
+        countFrom(now);
 }
 
 void PumpSchedule::countFrom(Clock::time_point now)
