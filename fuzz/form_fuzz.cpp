@@ -37,8 +37,8 @@ void clickEverything(TWinControl& form)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool installed = (InstallBackend(std::make_unique<NoGuiBackend>()), true);
-    (void)installed;
+    if (InstalledBackend() == nullptr)
+        InstallBackend(std::make_unique<NoGuiBackend>());
     std::string_view text(reinterpret_cast<const char*>(data), size);
 
     // The parser alone: any text either parses or raises EReadError.

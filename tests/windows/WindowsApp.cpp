@@ -10,8 +10,8 @@
 void WindowsApp::SetUp()
 {
     // Once for all tests, as the executable's main installs it.
-    static const bool installed = (InstallBackend(CreateWin32Backend()), true);
-    (void)installed;
+    if (InstalledBackend() == nullptr)
+        InstallBackend(CreateWin32Backend());
     Application->Initialize();
     Application->Title = kTitle;
     Application->CreateForm(Form1);
