@@ -5,6 +5,8 @@
 #include "forms/About.h"
 #include "forms/Main.h"
 
+#include <vcl/Win32Backend.h>
+
 #include <shlobj.h>
 #include <windows.h>
 
@@ -37,6 +39,7 @@ HGLOBAL dropOf(const std::string& path)
 int main(int argc, char** argv)
 {
     int megabytes = argc > 1 ? std::atoi(argv[1]) : 32;
+    InstallBackend(CreateWin32Backend());
     Application->Title = kApplicationTitle;
     Application->CreateForm(Form1);
     Application->CreateForm(Form2);

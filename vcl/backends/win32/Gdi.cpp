@@ -78,21 +78,14 @@ COLORREF ColorRefOf(TColor color)
 
 HICON IconFromFile(const TIcon& icon, SIZE* size)
 {
-    const std::vector<std::uint8_t>& data = icon.Data;
-    auto u16 = [&](std::size_t at) { return static_cast<unsigned>(data[at] | data[at + 1] << 8); };
-    auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
-    // Icon file: 6-byte header (0, type 1, count), then 16-byte entries.
-    if (data.size() < 22 || u16(0) != 0 || u16(2) != 1 || u16(4) == 0)
+    std::span<const std::uint8_t> image = icon.FirstImage();
+    if (image.empty())
         return nullptr;
-    int width = data[6] != 0 ? data[6] : 256;
-    int height = data[7] != 0 ? data[7] : 256;
-    std::size_t bytes = u32(14);
-    std::size_t offset = u32(18);
-    if (offset > data.size() || bytes > data.size() - offset)
-        return nullptr;
-    std::vector<BYTE> image(data.begin() + static_cast<std::ptrdiff_t>(offset),
-                            data.begin() + static_cast<std::ptrdiff_t>(offset + bytes));
-    HICON made = CreateIconFromResourceEx(image.data(), static_cast<DWORD>(image.size()), TRUE,
+    // CreateIconFromResourceEx takes the bytes as writable.
+    std::vector<BYTE> bytes(image.begin(), image.end());
+    int width = icon.Width();
+    int height = icon.Height();
+    HICON made = CreateIconFromResourceEx(bytes.data(), static_cast<DWORD>(bytes.size()), TRUE,
                                           0x00030000, width, height, LR_DEFAULTCOLOR);
     if (made != nullptr && size != nullptr)
         *size = SIZE{width, height};
