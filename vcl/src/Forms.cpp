@@ -179,10 +179,23 @@ void TCustomForm::intfCloseRequest()
     intfDispatch(message);
 }
 
-void TCustomForm::intfSetAcceptDrops(bool accept)
+void TCustomForm::SetAcceptFiles(const bool& value)
 {
-    acceptDrops_ = accept;
-    Changed(Aspect::AcceptDrops);
+    if (value == acceptFiles_)
+        return;
+    acceptFiles_ = value;
+    Changed(Aspect::AcceptFiles);
+}
+
+void TCustomForm::intfDropFiles(std::vector<TDroppedItem> items)
+{
+    if (!acceptFiles_ || items.empty())
+        return;
+    try {
+        FilesDropped(items);
+    } catch (...) {
+        Application->HandleException(this);
+    }
 }
 
 TApplication::TApplication() : TComponent(nullptr) {}
