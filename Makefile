@@ -10,11 +10,14 @@
 # Debian packages by what needs them.
 BUILD_PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev
 GUI_PACKAGES := qt6-base-dev qt6-qpa-plugins libgl-dev fonts-ipafont-gothic xvfb xauth
-# mingw-w64 builds the Windows executables; wine64 on Xvfb runs the x86_64 one in the tests (the
-# X libraries are those wine loads at run time; the IPA fonts stand in for the forms' faces).
+# mingw-w64 builds the Windows executables; on Xvfb, wine64 runs the x86_64 one in the tests and
+# Debian's 32-bit wine under qemu-i386 the i686 one (the X libraries are those wine loads at run
+# time, for each; the IPA fonts stand in for the forms' faces). The :i386 packages need the i386
+# architecture, which make deps adds.
+WINE_X_LIBRARIES := libxrender1 libxrandr2 libxi6 libxcursor1 libxinerama1 libxcomposite1 libxfixes3
 WINDOWS_PACKAGES := g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 \
   binutils-mingw-w64-x86-64 wine64 fonts-wine xvfb xauth imagemagick fonts-ipafont-gothic \
-  libxrender1 libxrandr2 libxi6 libxcursor1 libxinerama1 libxcomposite1 libxfixes3
+  $(WINE_X_LIBRARIES) qemu-user wine32:i386 $(addsuffix :i386,$(WINE_X_LIBRARIES))
 # What the debug build and its tests need: everything above.
 PACKAGES := $(BUILD_PACKAGES) $(GUI_PACKAGES) $(WINDOWS_PACKAGES)
 # Only for make screenshots: a window manager for the frames, and the tools that drive and shoot.
@@ -34,11 +37,16 @@ deps:
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
+	  arch=""; \
+	  case "$$missing" in *:i386*) \
+	    dpkg --print-foreign-architectures | grep -qx i386 || arch="dpkg --add-architecture i386 && ";; \
+	  esac; \
 	  if [ "$$(id -u)" = 0 ]; then \
 	    echo "Installing:$$missing"; \
+	    if [ -n "$$arch" ]; then dpkg --add-architecture i386 || exit 1; fi; \
 	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
 	  else \
-	    echo "Missing packages. Run as root:  apt-get install$$missing"; exit 1; \
+	    echo "Missing packages. Run as root:  $${arch}apt-get update && apt-get install$$missing"; exit 1; \
 	  fi; \
 	fi
 
