@@ -1,20 +1,23 @@
-// Preloaded into the 32-bit wine loader when it runs under qemu-i386 on a kernel without 32-bit
-// support. It mends two things in which qemu's user mode differs from a 32-bit kernel:
-//  - exec: an execv of a 32-bit x86 program (wine starting a process or itself) goes through
-//    qemu-i386 again, with this library preloaded there; other programs start as usual, and
-//    never with LD_PRELOAD, since a host program cannot load a 32-bit library;
+// Preloaded into 32-bit wine processes run under qemu-i386 on a kernel without 32-bit support.
+// It mends what qemu's user mode does differently from a 32-bit kernel, where wine notices:
+//  - exec: an execv of a 32-bit x86 program (wine starting a process, or its server) goes
+//    through qemu-i386 again, with this library preloaded there; other programs start as
+//    usual, and never with LD_PRELOAD, since a host program cannot load a 32-bit library;
 //  - the trap number in a signal's context: qemu leaves it at -1, and wine tells a page fault
-//    (guard pages, write watches) from other faults by it; here it is set from the signal.
-// Built with -m32 -nostdlib: it declares the few C library functions it calls. It is linked at a
-// fixed address far above what wine reserves, so that the libraries loaded after it land where
-// they would without it: wine's early address-space reservations, which qemu does not place
-// exactly where asked, then come out as they do without the preload.
-//   qemu-i386 -L / -E LD_PRELOAD=THIS.so /usr/lib/wine/wine PROGRAM...
+//    (guard pages, write watches) from other faults by it; here it is set from the signal;
+//  - where libraries go: qemu puts them just below 1 GB, in the middle of what wine reserves for
+//    Windows, where a kernel puts them near 4 GB. This library is linked to span the low
+//    gigabyte, and since it is loaded first, the C library and all that follows land at the top;
+//    the span is given back before the program starts.
+// Built with -m32 -nostdlib (it declares the few C library functions it calls) and linked with
+// -Ttext-segment=0x3ff80000 --section-start=.pcm_low=0x10000.
+//   qemu-i386 -L / -E LD_PRELOAD=THIS.so WINE_LOADER PROGRAM...
 extern "C" {
 int execve(const char* path, char* const argv[], char* const envp[]);
 int open(const char* path, int flags, ...);
 long read(int fd, void* buffer, unsigned long count);
 int close(int fd);
+int munmap(void* address, unsigned long length);
 extern char** environ;
 
 // The C library's struct sigaction on i386.
@@ -25,13 +28,25 @@ struct SignalAction {
     void (*restorer)();
 };
 int __sigaction(int signal, const SignalAction* action, SignalAction* old);
+
+// The low span, from 64 KB to just below where the dynamic loader's first pages go.
+extern char pcm_low_span[];
 }
+
+asm(".section .pcm_low,\"aw\",@nobits\n"
+    ".globl pcm_low_span\n"
+    "pcm_low_span: .skip 0x3ff60000\n"
+    ".previous\n");
 
 #ifndef PCM_QEMU_I386
 #define PCM_QEMU_I386 "/usr/bin/qemu-i386"
 #endif
 
 namespace {
+
+constexpr unsigned long kLowSpan = 0x3ff60000;
+
+__attribute__((constructor)) void giveBackTheLowSpan() { munmap(pcm_low_span, kLowSpan); }
 
 bool startsWith(const char* text, const char* prefix)
 {
@@ -62,7 +77,7 @@ int count(char* const* list)
     return n;
 }
 
-// Signals and the x86 trap numbers a 32-bit kernel would report with them.
+// Signals and the x86 trap numbers a 32-bit kernel reports with them.
 constexpr int kSigIll = 4, kSigTrap = 5, kSigFpe = 8, kSigSegv = 11;
 
 int trapFor(int signal, int code)
