@@ -1,5 +1,6 @@
 # make run    installs what is missing, builds and starts the window
 # make test   installs what is missing, builds with the sanitizers and runs every test
+# make test-wine32  also runs the i686 Windows test programs, under wine32 in qemu-i386 (slow)
 # make bench  builds optimised and runs the benchmarks
 # make stress builds optimised and runs the stress runs (10,000 files, 1 GiB, nested drops)
 # make screenshots  remakes docs/main-window.png and docs/about-window.png under Xvfb
@@ -10,14 +11,15 @@
 # Debian packages by what needs them.
 BUILD_PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev
 GUI_PACKAGES := qt6-base-dev qt6-qpa-plugins libgl-dev fonts-ipafont-gothic xvfb xauth
-# mingw-w64 builds the Windows executables; on Xvfb, wine64 runs the x86_64 one in the tests and
-# Debian's 32-bit wine under qemu-i386 the i686 one (the X libraries are those wine loads at run
-# time, for each; the IPA fonts stand in for the forms' faces). The :i386 packages need the i386
-# architecture, which make deps adds.
+# mingw-w64 builds the Windows executables; wine64 on Xvfb runs the x86_64 test programs (the
+# X libraries are those wine loads at run time; the IPA fonts stand in for the forms' faces).
 WINE_X_LIBRARIES := libxrender1 libxrandr2 libxi6 libxcursor1 libxinerama1 libxcomposite1 libxfixes3
 WINDOWS_PACKAGES := g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 \
   binutils-mingw-w64-x86-64 wine64 fonts-wine xvfb xauth imagemagick fonts-ipafont-gothic \
-  $(WINE_X_LIBRARIES) qemu-user wine32:i386 $(addsuffix :i386,$(WINE_X_LIBRARIES))
+  $(WINE_X_LIBRARIES)
+# Only for make test-wine32: Debian's 32-bit wine, run by qemu-i386, for the i686 test programs
+# (make deps adds the i386 architecture for them).
+WINE32_PACKAGES := qemu-user wine32:i386 $(addsuffix :i386,$(WINE_X_LIBRARIES))
 # What the debug build and its tests need: everything above.
 PACKAGES := $(BUILD_PACKAGES) $(GUI_PACKAGES) $(WINDOWS_PACKAGES)
 # Only for make screenshots: a window manager for the frames, and the tools that drive and shoot.
@@ -27,7 +29,7 @@ CMAKE := cmake
 FUZZER_PACKAGES := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build test run bench format release screenshots windows fuzz stress
+.PHONY: all deps build test test-wine32 run bench format release screenshots windows fuzz stress
 
 all: build
 
@@ -62,6 +64,14 @@ release:
 
 test: build
 	ctest --preset debug
+
+# The i686 test programs under wine32 in qemu-i386, slow (see the README). Once configured, the
+# build tree keeps PCM_WINE32_TESTS on and make test runs them too.
+test-wine32: build
+	@$(MAKE) --no-print-directory deps PACKAGES="$(WINE32_PACKAGES)"
+	$(CMAKE) --preset debug -DPCM_WINE32_TESTS=ON
+	$(CMAKE) --build --preset debug
+	ctest --preset debug -R 'windows\.wine\.i686\.'
 
 run: release
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY$$QT_QPA_PLATFORM" ]; then \

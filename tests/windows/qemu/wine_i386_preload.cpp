@@ -88,7 +88,7 @@ int trapFor(int signal, int code)
     case kSigIll:
         return 6; // invalid opcode
     case kSigTrap:
-        return code == 1 ? 3 /* breakpoint */ : 1 /* single step */;
+        return code == 0x80 /* SI_KERNEL: int3 */ ? 3 /* breakpoint */ : 1 /* debug */;
     case kSigFpe:
         return code == 1 ? 0 /* divide error */ : code == 2 ? 4 /* overflow */ : 16;
     default:
