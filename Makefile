@@ -5,17 +5,19 @@
 # make stress builds optimised and runs the stress runs (10,000 files, 1 GiB, nested drops)
 # make screenshots  remakes docs/main-window.png and docs/about-window.png under Xvfb
 # make windows builds pcm-extractor.exe for Windows (i686 and x86_64) with mingw-w64
+# make package writes the .deb and the two Windows zips to build/packages/ and checks them
 # make format applies clang-format
 # make fuzz   builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS (60)
 
 # Debian packages by what needs them.
-BUILD_PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev
+BUILD_PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev zlib1g-dev
 GUI_PACKAGES := qt6-base-dev qt6-qpa-plugins libgl-dev fonts-ipafont-gothic xvfb xauth
 # mingw-w64 builds the Windows executables; wine64 on Xvfb runs the x86_64 test programs (the
 # X libraries are those wine loads at run time; the IPA fonts stand in for the forms' faces).
+MINGW_PACKAGES := g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 \
+  binutils-mingw-w64-x86-64
 WINE_X_LIBRARIES := libxrender1 libxrandr2 libxi6 libxcursor1 libxinerama1 libxcomposite1 libxfixes3
-WINDOWS_PACKAGES := g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 \
-  binutils-mingw-w64-x86-64 wine64 fonts-wine xvfb xauth imagemagick fonts-ipafont-gothic \
+WINDOWS_PACKAGES := $(MINGW_PACKAGES) wine64 fonts-wine xvfb xauth imagemagick fonts-ipafont-gothic \
   $(WINE_X_LIBRARIES)
 # Only for make test-wine32: Debian's 32-bit wine, run by qemu-i386, for the i686 test programs
 # (make deps adds the i386 architecture for them).
@@ -28,8 +30,13 @@ CMAKE := cmake
 # Only `make fuzz` needs these; the corpus replays in `make test` build with g++.
 FUZZER_PACKAGES := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
+# Only make package: dpkg-shlibdeps for the dependencies, and the tools that check the result.
+PACKAGE_PACKAGES := dpkg-dev file lintian desktop-file-utils appstream man-db zip unzip \
+  librsvg2-bin imagemagick
+VERSION = $(shell sed -n 's/^project.* VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 
-.PHONY: all deps build test test-wine32 run bench format release screenshots windows fuzz stress
+.PHONY: all deps build test test-wine32 run bench format release screenshots windows fuzz stress \
+  package package-check
 
 all: build
 
@@ -96,6 +103,26 @@ windows:
 	$(CMAKE) --build --preset windows-i686
 	$(CMAKE) --preset windows-x86_64
 	$(CMAKE) --build --preset windows-x86_64
+
+# The .deb from the hardened release build, a zip per Windows build; then package-check.
+package:
+	@$(MAKE) --no-print-directory deps \
+	  PACKAGES="$(BUILD_PACKAGES) $(GUI_PACKAGES) $(MINGW_PACKAGES) $(PACKAGE_PACKAGES)"
+	rm -rf build/packages
+	$(CMAKE) --preset package
+	$(CMAKE) --build --preset package
+	cpack --preset package
+	$(CMAKE) --preset windows-i686
+	$(CMAKE) --build --preset windows-i686
+	cpack --preset windows-i686
+	$(CMAKE) --preset windows-x86_64
+	$(CMAKE) --build --preset windows-x86_64
+	cpack --preset windows-x86_64
+	@$(MAKE) --no-print-directory package-check
+
+package-check:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGE_PACKAGES)"
+	sh packaging/check-package.sh build/packages $(VERSION) README.md
 
 stress: release
 	build/release/bench/pcm-stress many build/release/cli/pcm-extract 10000

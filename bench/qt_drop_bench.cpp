@@ -6,6 +6,7 @@
 //   pcm_qt_bench EXTRACT [MEGABYTES] [RUNS]
 #include "StreamGenerator.h"
 
+#include "app/Title.h"
 #include "forms/About.h"
 #include "forms/Main.h"
 
@@ -165,7 +166,7 @@ int main(int argc, char** argv)
     static int qtArgc = 1;
     static char* qtArgv[] = {argv[0], nullptr};
     InstallBackend(std::make_unique<QtBackend>(qtArgc, qtArgv));
-    Application->Title = "Velmora Tesk PCM Extractor v1.1";
+    Application->Title = kApplicationTitle;
     Application->CreateForm(Form1);
     Application->CreateForm(Form2);
     Form1->Show();

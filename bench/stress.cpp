@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -302,8 +303,9 @@ int nested(int depth)
         }
     });
     int level = 0;
+    std::set<std::string> started; // a nested drop's end shows the interrupted file's name again
     backend.TextChanged = [&](TControl& control) {
-        if (&control == Form1->L_FileName)
+        if (&control == Form1->L_FileName && started.insert(control.Caption.get().str()).second)
             deepest = std::max(deepest, ++level);
         if (&control == Form1->L_Status && control.Caption.get() == "Done.")
             --level;

@@ -1,24 +1,34 @@
-// Shows the main window's labels on a terminal: the file names as lines, the status as one
-// updating line when the stream is a terminal, else a line per change.
+// Shows a batch on a terminal: each file's names as lines, then its progress and outcome as one
+// updating line when the stream is a terminal, else a line per change; after more than one
+// file the counts. Quiet, only failures and warnings.
 #pragma once
 
-#include <vcl/Controls.h>
+#include "extract/Converter.h"
 
 #include <cstdio>
 
-class TForm1;
-
-class TerminalView {
+class TerminalView : public extract::BatchEvents {
 public:
-    TerminalView(std::FILE* out, bool interactive) : out_(out), interactive_(interactive) {}
+    TerminalView(std::FILE* out, bool interactive, bool quiet)
+        : out_(out), interactive_(interactive), quiet_(quiet)
+    {}
     ~TerminalView() { endLine(); }
+    TerminalView(const TerminalView&) = delete;
+    TerminalView& operator=(const TerminalView&) = delete;
 
-    void Show(const TForm1& form, const TControl& changed);
+    void FileStarted(const extract::FileNames& names) override;
+    void Group() override {}
+    void Tenth(int tenth) override;
+    void FileEnded(const extract::FileResult& result) override;
+    // The counts of a batch of more than one file.
+    void BatchEnded(const extract::BatchResult& result);
 
 private:
+    void showStatus(const AnsiString& text);
     void endLine();
 
     std::FILE* out_;
     bool interactive_;
+    bool quiet_;
     bool lineOpen_ = false;
 };

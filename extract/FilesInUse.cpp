@@ -1,5 +1,12 @@
 #include "extract/FilesInUse.h"
 
+namespace extract {
+
+bool OutputKey::SameAs(const OutputKey& other) const
+{
+    return folder == other.folder && crt::sameFileName(name.c_str(), other.name.c_str());
+}
+
 FilesInUse::Claim::Claim(FilesInUse& set, Entry entry) : set_(set)
 {
     set_.entries_.push_back(std::move(entry));
@@ -21,7 +28,9 @@ bool FilesInUse::Conflicts(const Entry& candidate) const
     if (candidate.existingOutput && isHeld(*candidate.existingOutput))
         return true;
     for (const Entry& entry : entries_)
-        if (candidate.output && entry.output == candidate.output)
+        if (entry.output.SameAs(candidate.output))
             return true;
     return false;
 }
+
+} // namespace extract

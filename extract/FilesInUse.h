@@ -8,18 +8,22 @@
 #include <string>
 #include <vector>
 
+namespace extract {
+
+// An output is known by its folder and its name, since it may not exist yet.
+struct OutputKey {
+    crt::FileId folder;
+    std::string name;
+    // Names are compared as the file system compares them.
+    bool SameAs(const OutputKey& other) const;
+};
+
 class FilesInUse {
 public:
-    // An output is known by its folder and its name, since it may not exist yet.
-    struct OutputKey {
-        crt::FileId folder;
-        std::string name;
-        friend bool operator==(const OutputKey&, const OutputKey&) = default;
-    };
     struct Entry {
         crt::FileId input;
         std::optional<crt::FileId> existingOutput;
-        std::optional<OutputKey> output;
+        OutputKey output;
         std::optional<crt::FileId> temporary;
     };
 
@@ -41,3 +45,5 @@ public:
 private:
     std::vector<Entry> entries_;
 };
+
+} // namespace extract

@@ -3,9 +3,11 @@
 // name as it was.
 #pragma once
 
-#include <vcl/AnsiString.h>
+#include <base/AnsiString.h>
 
 #include <crt/stream.h>
+
+namespace extract {
 
 class SafeOutput {
 public:
@@ -27,7 +29,8 @@ public:
 
 private:
     void Discard();
-    // The outputs being written form a list that a signal handler can walk at any moment.
+    // The outputs being written form a list that the clean-up of an ending signal walks; it
+    // changes only while no clean-up can run.
     void Enlist() noexcept;
     void Delist() noexcept;
 
@@ -38,3 +41,5 @@ private:
     SafeOutput* next_ = nullptr;
     bool listed_ = false;
 };
+
+} // namespace extract

@@ -1,15 +1,14 @@
-// Unit Main: the main window. Files dropped on it are converted to WAV files beside them.
+// Unit Main: the main window. Files dropped on it are converted to WAV files beside them, with
+// their names, the progress and the outcome in its labels.
 #pragma once
 
 #include <vcl.h>
 
-#include <crt/stream.h>
+#include "extract/Converter.h"
 
-#include <cstdint>
+#include <vector>
 
-#include "extract/FilesInUse.h"
-
-class TForm1 : public TForm {
+class TForm1 : public TForm, private extract::BatchEvents {
 public: // controls and handlers bound by the form description
     TLabel* Label1 = Field<TLabel>("Label1");
     TLabel* Label2 = Field<TLabel>("Label2");
@@ -26,21 +25,22 @@ public:
 
     // Converts every file of the drop in WParam, one after another.
     void WMDropFiles(TMessage& Message);
-    // Decodes inputLength bytes of compressed samples from startOffset on, appending one
-    // unsigned sample byte per decoded byte to output.
-    void ExtractPcm(crt::FILE* input, crt::FILE* output, std::uint32_t inputLength, int windowStart,
-                    int startOffset);
-    // Writes the 44-byte header over the start of an output of outputLength bytes in all.
-    void WriteWaveHeader(crt::FILE* output, std::uint32_t outputLength);
 
     // Files whose conversion failed since the window was created.
     int FailedFiles = 0;
 
 private:
-    // Converts one dropped file; an empty result means success, else the text to show.
-    AnsiString ConvertFile(const AnsiString& path);
+    void ConvertDrop(const std::vector<AnsiString>& paths);
 
-    FilesInUse filesInUse_;
+    // The conversion's events, shown in the labels; the message pump runs at every group.
+    void FileStarted(const extract::FileNames& names) override;
+    void Group() override { Application->ProcessMessages(); }
+    void Tenth(int tenth) override;
+    void FileEnded(const extract::FileResult& result) override;
+
+    extract::Converter converter_;
+    // One per drop being converted, innermost last: what the drops nested in it added up to.
+    std::vector<extract::BatchResult> nested_;
 };
 
 extern TForm1* Form1;

@@ -1,13 +1,11 @@
 // The decoder fed any bytes, with the window starting wherever the input's first four bytes
 // say. It must agree with a plain decoding of the same bytes in memory, write at least one
 // byte and at most 16 per token, give the same output every time, show the tenths in rising
-// order, and, for a stream that refers only to bytes it has produced, give an output that does
-// not depend on the window's start.
+// order, say whether it read past the end, and, for a stream that refers only to bytes it has
+// produced, give an output that does not depend on the window's start.
 #include "FuzzCheck.h"
 
-#include "forms/Main.h"
-
-#include <vcl/NoGuiBackend.h>
+#include "extract/Decoder.h"
 
 #include <array>
 #include <cstdint>
@@ -57,21 +55,18 @@ private:
 struct Decoded {
     Bytes output;
     std::vector<std::string> statuses;
+    bool readPastEnd = false;
 };
 
-struct Harness {
+struct Harness : extract::DecodeObserver {
     MemoryFile input{"decoder-input"};
     MemoryFile output{"decoder-output"};
     std::vector<std::string> statuses;
 
-    Harness()
+    void Group() override {}
+    void Tenth(int tenth) override
     {
-        Application->Title = "fuzz";
-        Application->CreateForm(Form1);
-        NoGuiBackend::Current()->TextChanged = [this](TControl& control) {
-            if (&control == Form1->L_Status)
-                statuses.push_back(control.Caption.get().str());
-        };
+        statuses.push_back("Extracting... " + std::to_string(tenth) + "0%");
     }
 
     Decoded decode(const Bytes& stream, int windowStart)
@@ -81,10 +76,15 @@ struct Harness {
         crt::FILE* out = crt::fopen(output.path(), "wb");
         FUZZ_CHECK(in != nullptr && out != nullptr, "cannot open the memory files");
         statuses.clear();
-        Form1->ExtractPcm(in, out, static_cast<std::uint32_t>(stream.size()), windowStart, 0);
+        extract::DecodeResult result = extract::ExtractPcm(
+            in, out, static_cast<std::uint32_t>(stream.size()), windowStart, 0, *this);
         crt::fclose(in);
         FUZZ_CHECK(crt::fclose(out) == 0, "writing to memory failed");
-        return {output.contents(), statuses};
+        FUZZ_CHECK(result.end == extract::DecodeEnd::Finished, "the decode did not finish");
+        Bytes written = output.contents();
+        FUZZ_CHECK(result.samples == written.size(), "%llu samples told, %zu written",
+                   static_cast<unsigned long long>(result.samples), written.size());
+        return {written, statuses, result.readPastEnd};
     }
 };
 
@@ -94,6 +94,7 @@ struct Model {
     Bytes output;
     std::vector<std::string> statuses;
     std::size_t tokens = 0;
+    bool readPastEnd = false;
 };
 
 Model decodeInMemory(const Bytes& stream, std::uint32_t windowStart)
@@ -102,7 +103,12 @@ Model decodeInMemory(const Bytes& stream, std::uint32_t windowStart)
     std::array<std::uint8_t, 4096> window{};
     const auto length = static_cast<std::uint32_t>(stream.size());
     std::size_t next = 0;
-    auto read = [&]() -> int { return next < stream.size() ? stream[next++] : -1; };
+    auto read = [&]() -> int {
+        if (next < stream.size())
+            return stream[next++];
+        model.readPastEnd = true;
+        return -1;
+    };
     std::uint32_t position = windowStart;
     std::uint32_t consumed = 0;
     std::int64_t shown = -1;
@@ -138,7 +144,6 @@ Model decodeInMemory(const Bytes& stream, std::uint32_t windowStart)
         }
     }
 done:
-    model.statuses.push_back("Done.");
     return model;
 }
 
@@ -190,7 +195,8 @@ void checkAgainstModel(const Decoded& got, const Model& model, std::size_t strea
     FUZZ_CHECK(got.output.size() <= 8 * streamSize + 1, "%zu bytes from %zu input bytes",
                got.output.size(), streamSize);
     FUZZ_CHECK(got.output == model.output, "output differs from the in-memory decoding");
-    FUZZ_CHECK(got.statuses == model.statuses, "the status line differs");
+    FUZZ_CHECK(got.statuses == model.statuses, "the tenths differ");
+    FUZZ_CHECK(got.readPastEnd == model.readPastEnd, "reads past the end told wrong");
 }
 
 } // namespace

@@ -1,11 +1,12 @@
-// ChangeFileExt and ExtractFileName fed any bytes, in UTF-8 or in code page 932 (the first
-// byte chooses): the output name ends in ".WAV" and differs from the path only in its last
-// extension; the shown name is the part after the last separator. Characters are told apart
-// here independently of the library: in code page 932 a byte 0x81-0x9F or 0xE0-0xFC opens a
-// two-byte character, unless it is the path's last byte.
+// ChangeFileExt and ExtractFileName fed any bytes, in UTF-8 or in code page 932 and by the
+// Windows or the POSIX rules (the first byte chooses): the output name ends in ".WAV" and differs
+// from the path only in its last extension; the shown name is the part after the last separator.
+// Characters are told apart here independently of the library: in code page 932 a byte 0x81-0x9F or
+// 0xE0-0xFC opens a two-byte character, unless it is the path's last byte.
 #include "FuzzCheck.h"
 
-#include <vcl/SysUtils.h>
+#include <base/CodePage.h>
+#include <base/FileNames.h>
 
 #include <cstdint>
 #include <string_view>
@@ -18,7 +19,9 @@ bool opensPair(unsigned char byte, bool dbcs)
     return dbcs && ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC));
 }
 
-bool isSeparator(char c) { return c == '\\' || c == ':' || c == '/'; }
+bool windowsRules = false;
+
+bool isSeparator(char c) { return c == '/' || (windowsRules && (c == '\\' || c == ':')); }
 
 // The offsets at which characters start, and the path's length at the end.
 std::vector<std::size_t> characterStarts(std::string_view path, bool dbcs)
@@ -60,6 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     bool dbcs = (data[0] & 1) != 0;
     SetAnsiCodePage(dbcs ? 932 : 65001);
+    windowsRules = (data[0] & 2) != 0;
+    SetFileNameRules(windowsRules ? FileNameRules::Windows : FileNameRules::Posix);
     std::string_view path(reinterpret_cast<const char*>(data + 1), size - 1);
     AnsiString pathString(path);
     std::vector<std::size_t> starts = characterStarts(path, dbcs);
@@ -77,6 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                "what was cut holds a separator");
     if (!cut.empty()) {
         FUZZ_CHECK(cut.front() == '.', "what was cut is not an extension");
+        FUZZ_CHECK(windowsRules || (stem.size() > 0 && !isSeparator(path[stem.size() - 1])),
+                   "a leading full stop was taken for an extension");
         FUZZ_CHECK(!holds(path, starts, stem.size() + 1, path.size(), dot),
                    "more than the last extension was cut");
     }
@@ -92,8 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                "the shown name holds a separator");
     FUZZ_CHECK(nameAt == 0 || (isStart(starts, nameAt - 1) && isSeparator(path[nameAt - 1])),
                "the shown name is not all that follows the last separator");
+    // Under the POSIX rules the name's first character is never an extension's dot.
+    std::size_t extensionFrom = windowsRules || nameAt == path.size() ? nameAt : nameAt + 1;
     if (cut.empty())
-        FUZZ_CHECK(!holds(path, starts, nameAt, path.size(), dot),
+        FUZZ_CHECK(!holds(path, starts, extensionFrom, path.size(), dot),
                    "a file name with a full stop kept its extension");
     else
         FUZZ_CHECK(stem.size() >= nameAt, "an extension was cut from a folder name");

@@ -89,38 +89,69 @@ TEST_F(AppTest, PathsLongerThan259BytesAreConverted)
     EXPECT_EQ(readFile(folder + "/long.WAV"), expectedWave());
 }
 
-// A second drop handled in the middle of a conversion runs to its end first; both outputs
-// come out whole.
-TEST_F(AppTest, NestedDropFinishesBeforeTheInterruptedFile)
+// A stream whose last token the file cuts is converted, and the status line says what may be
+// missing; control characters of a name are shown escaped.
+TEST_F(AppTest, WarnsOfACutStreamAndShowsNamesSafely)
 {
-    Bytes longRaw(4000, 0x11);
-    writeFile(dir / "outer.snd", literalStream(longRaw));
+    std::string name = "cut\033[2J.snd";
+    writeFile(dir / name, {0x80, 0x05});
+    drop({dir / name});
+    EXPECT_EQ(readFile(dir / "cut\033[2J.WAV"), waveFile({0x80}));
+    EXPECT_EQ(caption(Form1->L_FileName), "cut\\x1B[2J.snd");
+    EXPECT_EQ(status(),
+              "Done. cut\\x1B[2J.snd: the stream ends inside a token; the file may be cut short");
+}
+
+// A drop handled in the middle of a conversion runs to its end first: one file of it converted,
+// one refused because the interrupted conversion writes its output. Then the interrupted file's
+// names and progress come back, and its drop's closing line names the refusal.
+TEST_F(AppTest, NestedDropShowsItsFilesThenTheInterruptedOneAgain)
+{
+    Bytes longRaw(4000, 0x22);
+    writeFile(dir / "busy.snd", literalStream(longRaw));
     writeFile(dir / "inner.snd", literalStream(kRaw));
+    writeFile(dir / "busy.dat", literalStream(kRaw)); // would write busy.WAV too
+    std::vector<std::string> shown;
+    backend->TextChanged = [&](TControl& control) {
+        shown.push_back(control.Name.str() + ": " + control.Caption.get().str());
+    };
     bool posted = false;
-    std::size_t outerSamplesSeen = 0;
     backend->SetPumpHook([&] {
         if (!posted && status() == "Extracting... 50%") {
             posted = true;
-            outerSamplesSeen = statusLog.size();
-            backend->PostDrop(*Form1, {dir / "inner.snd"});
+            shown.clear();
+            backend->PostDrop(*Form1, {dir / "inner.snd", dir / "busy.dat"});
         }
     });
-    drop({dir / "outer.snd"});
+    drop({dir / "busy.snd"});
     backend->SetPumpHook(nullptr);
     ASSERT_TRUE(posted);
     EXPECT_EQ(readFile(dir / "inner.WAV"), expectedWave());
-    EXPECT_EQ(readFile(dir / "outer.WAV"), waveFile(unsignedSamples(longRaw)));
-    // The nested batch runs whole, then the interrupted one shows its next tenths.
-    std::vector<std::string> after(statusLog.begin() + static_cast<long>(outerSamplesSeen),
-                                   statusLog.end());
-    EXPECT_EQ(after, (std::vector<std::string>{"Extracting... 00%", "Extracting... 60%", "Done.",
-                                               "Extracting... 60%", "Extracting... 70%",
-                                               "Extracting... 80%", "Extracting... 90%", "Done."}));
-    EXPECT_EQ(caption(Form1->L_FileName), "inner.snd");
+    EXPECT_EQ(readFile(dir / "busy.WAV"), waveFile(unsignedSamples(longRaw)));
+    const std::string refusal = "Skipped busy.dat: the conversion in progress is using it";
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "L_FileName: inner.snd",
+                         "L_OutFile: inner.WAV",
+                         "L_Status: Extracting... 00%",
+                         "L_Status: Extracting... 60%",
+                         "L_Status: Done.",
+                         "L_FileName: busy.dat",
+                         "L_OutFile: busy.WAV",
+                         "L_Status: " + refusal,
+                         "L_FileName: busy.snd", // busy.WAV is shown already
+                         "L_Status: Extracting... 50%",
+                         "L_Status: Extracting... 60%",
+                         "L_Status: Extracting... 70%",
+                         "L_Status: Extracting... 80%",
+                         "L_Status: Extracting... 90%",
+                         "L_Status: Done.",
+                         "L_Status: Done. 1 of 3 files failed: " + refusal,
+                     }));
+    EXPECT_EQ(Form1->FailedFiles, 1);
 }
 
-// A nested drop of a file the interrupted conversion holds is refused, and neither file is
-// harmed.
+// A nested drop may not touch what the interrupted conversion holds: its input, its output or
+// its temporary file, however it is named.
 TEST_F(AppTest, NestedDropOfAFileInUseIsSkipped)
 {
     Bytes longRaw(4000, 0x22);
@@ -138,8 +169,7 @@ TEST_F(AppTest, NestedDropOfAFileInUseIsSkipped)
     ASSERT_TRUE(posted);
     EXPECT_EQ(readFile(dir / "busy.WAV"), waveFile(unsignedSamples(longRaw)));
     EXPECT_EQ(Form1->FailedFiles, 2);
-    EXPECT_NE(std::find(statusLog.begin(), statusLog.end(), "Done. 2 of 2 files failed."),
-              statusLog.end());
+    EXPECT_EQ(status(), "Done. 2 of 3 files failed.");
 }
 
 // How a case runs: in this process, or in a child process with a file-size limit (a full disk

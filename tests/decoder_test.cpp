@@ -1,10 +1,19 @@
 // The decoder on byte-exact examples: literals, references, the stop test, reads past the end,
-// the window's wrap and the progress line.
-#include "support/Fixtures.h"
+// the window's wrap, the progress in tenths, and where it stops early.
+#include "extract/Decoder.h"
+#include "support/CaseNames.h"
+#include "support/Streams.h"
+#include "support/TempDir.h"
 
 #include <crt/fault_seam.h>
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -12,7 +21,7 @@ struct DecodeCase {
     const char* name;
     Bytes input;
     Bytes expected;
-    std::vector<std::string> statuses; // empty: not checked
+    std::vector<std::string> tenths; // as the window shows them; empty: not checked
     int windowStart = 0;
     int startOffset = 0;
     std::uint32_t inputLength = 0; // 0: the input's length less startOffset
@@ -44,12 +53,11 @@ DecodeCase everyTenth()
 {
     Bytes raw(88, 0x01);
     Bytes input = concat({literalStream(raw), {0x00}});
-    std::vector<std::string> statuses;
+    std::vector<std::string> tenths;
     for (int tenth = 0; tenth <= 9; ++tenth)
-        statuses.push_back("Extracting... " + std::to_string(tenth) + "0%");
-    statuses.push_back("Done.");
+        tenths.push_back("Extracting... " + std::to_string(tenth) + "0%");
     return {"a 100-byte stream shows every tenth once", input, concat({repeat(0x81, 88), {0x7F}}),
-            statuses};
+            tenths};
 }
 
 std::vector<DecodeCase> cases()
@@ -58,7 +66,7 @@ std::vector<DecodeCase> cases()
         {"literals and an overlapping reference",
          {0x20, 0x00, 0x7F, 0x02, 0x30, 0x80},
          {0x80, 0xFF, 0x80, 0xFF, 0x80, 0xFF, 0x00},
-         {"Extracting... 00%", "Done."}},
+         {"Extracting... 00%"}},
         {"distance 1 length 16 repeats one byte",
          {0x40, 0x41, 0x01, 0xF0, 0x00},
          concat({repeat(0xC1, 17), {0x80}})},
@@ -66,7 +74,7 @@ std::vector<DecodeCase> cases()
         {"two groups of literals skip tenths",
          concat({{0x00}, repeat(0x10, 8), {0x00}, repeat(0x10, 8)}),
          repeat(0x90, 16),
-         {"Extracting... 00%", "Extracting... 50%", "Done."}},
+         {"Extracting... 00%", "Extracting... 50%"}},
         everyTenth(),
         {"a lone flag byte reads one literal past the end", {0x00}, {0x7F}},
         // Distance 3839 lands before the start of the stream: the window holds silence there.
@@ -93,82 +101,144 @@ std::vector<DecodeCase> cases()
         {"a stream from an offset; progress counts from the file's start",
          {0xAA, 0xBB, 0xCC, 0x20, 0x00, 0x7F, 0x02, 0x30, 0x80},
          {0x80, 0xFF, 0x80, 0xFF, 0x80, 0xFF, 0x00},
-         {"Extracting... 50%", "Done."},
+         {"Extracting... 50%"},
          0,
          3,
          6},
-        // Past the end every group is eight references of 16 bytes from distance 3839.
-        {"an input length beyond the file decodes reads past the end",
-         {0x00, 0x41},
-         concat({{0xC1}, repeat(0x7F, 7), repeat(0x80, 65)}),
-         {},
-         0,
-         0,
-         20},
     };
 }
 
 void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.name; }
 
-class DecoderTest : public AppTest, public ::testing::WithParamInterface<DecodeCase> {};
+// Records what the decoder tells, in the window's words.
+struct Recorder : extract::DecodeObserver {
+    void Group() override { ++groups; }
+    void Tenth(int tenth) override
+    {
+        tenths.push_back("Extracting... " + std::to_string(tenth) + "0%");
+        if (onTenth)
+            onTenth(tenth);
+    }
+    int groups = 0;
+    std::vector<std::string> tenths;
+    std::function<void(int)> onTenth;
+};
+
+// Decodes a file into another with the streams of the converter.
+struct Decode {
+    extract::DecodeResult result;
+    Bytes output;
+};
+Decode decodeFile(const std::string& inPath, const std::string& outPath, std::uint32_t length,
+                  Recorder& recorder, int windowStart = 0, int startOffset = 0,
+                  std::uint64_t sampleLimit = extract::kMaxWaveSamples)
+{
+    crt::FILE* in = crt::fopen(inPath.c_str(), "rb");
+    crt::FILE* out = crt::fopen(outPath.c_str(), "wb");
+    EXPECT_TRUE(in && out);
+    Decode decode;
+    decode.result =
+        extract::ExtractPcm(in, out, length, windowStart, startOffset, recorder, sampleLimit);
+    crt::fclose(in);
+    crt::fclose(out);
+    decode.output = readFile(outPath);
+    return decode;
+}
+
+class DecoderTest : public ::testing::TestWithParam<DecodeCase> {
+protected:
+    TempDir dir;
+};
 
 TEST_P(DecoderTest, DecodesExactly)
 {
     const DecodeCase& c = GetParam();
-    std::string inPath = dir / "in.snd";
-    std::string outPath = dir / "out.raw";
-    writeFile(inPath, c.input);
-    crt::FILE* in = crt::fopen(inPath.c_str(), "rb");
-    crt::FILE* out = crt::fopen(outPath.c_str(), "wb");
-    ASSERT_TRUE(in && out);
+    writeFile(dir / "in.snd", c.input);
     std::uint32_t length = c.inputLength != 0 ? c.inputLength
                                               : static_cast<std::uint32_t>(c.input.size()) -
                                                     static_cast<std::uint32_t>(c.startOffset);
-    Form1->ExtractPcm(in, out, length, c.windowStart, c.startOffset);
-    crt::fclose(in);
-    ASSERT_EQ(crt::fclose(out), 0);
-    EXPECT_EQ(readFile(outPath), c.expected);
-    EXPECT_EQ(status(), "Done.");
-    if (!c.statuses.empty()) {
-        EXPECT_EQ(statusLog, c.statuses);
+    Recorder recorder;
+    Decode decode =
+        decodeFile(dir / "in.snd", dir / "out.raw", length, recorder, c.windowStart, c.startOffset);
+    EXPECT_EQ(decode.output, c.expected);
+    EXPECT_EQ(decode.result.end, extract::DecodeEnd::Finished);
+    EXPECT_EQ(decode.result.samples, c.expected.size());
+    if (!c.tenths.empty()) {
+        EXPECT_EQ(recorder.tenths, c.tenths);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, DecoderTest, ::testing::ValuesIn(cases()), NameFromCase());
 
+// The window pumps its messages at every group: one call per flag byte.
+TEST(Decoder, TellsEveryGroup)
+{
+    TempDir dir;
+    writeFile(dir / "in.snd", concat({literalStream(Bytes(88, 0x01)), {0x00}}));
+    Recorder recorder;
+    decodeFile(dir / "in.snd", dir / "out.raw", 100, recorder);
+    EXPECT_EQ(recorder.groups, 12);
+}
+
+// Only a stream whose last token the file cuts makes the decoder read past the end.
+TEST(Decoder, TellsWhenItReadPastTheEnd)
+{
+    struct Case {
+        const char* name;
+        Bytes input;
+        bool pastEnd;
+    } cases[] = {
+        {"lone flag byte", {0x00}, true},
+        {"flag byte with a reference first", concat({literalStream(Bytes(8, 5)), {0x80}}), true},
+        {"reference without its second byte", {0x80, 0x05}, true},
+        {"whole reference last", {0x40, 0x41, 0x01, 0x20}, false},
+        {"whole literal last", {0x20, 0x00, 0x7F, 0x02, 0x30, 0x80}, false},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(dir / "in.snd", c.input);
+        Recorder recorder;
+        Decode decode = decodeFile(dir / "in.snd", dir / "out.raw",
+                                   static_cast<std::uint32_t>(c.input.size()), recorder);
+        EXPECT_EQ(decode.result.end, extract::DecodeEnd::Finished);
+        EXPECT_EQ(decode.result.readPastEnd, c.pastEnd);
+    }
+}
+
 // The output of a stream that refers only to bytes it produced does not depend on where the
 // window starts.
-TEST_F(AppTest, WindowStartDoesNotChangeSelfContainedStreams)
+TEST(Decoder, WindowStartDoesNotChangeSelfContainedStreams)
 {
     // Literals 1 to 8, then alternating literals and references no further back than that.
     Bytes input = {0x00, 1,    2, 3,    4,    5,  6,    7,    8,  0x55, 0x03,
                    0x03, 0x10, 9, 0x05, 0x20, 10, 0x01, 0xF0, 11, 0x08, 0x00};
-    std::string inPath = dir / "in.snd";
-    writeFile(inPath, input);
+    TempDir dir;
+    writeFile(dir / "in.snd", input);
     std::vector<Bytes> outputs;
     for (int start : {0, 1, 4000, 4095, 4096, -7}) {
-        std::string outPath = dir / ("out" + std::to_string(outputs.size()));
-        crt::FILE* in = crt::fopen(inPath.c_str(), "rb");
-        crt::FILE* out = crt::fopen(outPath.c_str(), "wb");
-        Form1->ExtractPcm(in, out, static_cast<std::uint32_t>(input.size()), start, 0);
-        crt::fclose(in);
-        crt::fclose(out);
-        outputs.push_back(readFile(outPath));
+        Recorder recorder;
+        outputs.push_back(decodeFile(dir / "in.snd", dir / "out.raw",
+                                     static_cast<std::uint32_t>(input.size()), recorder, start)
+                              .output);
     }
     for (const Bytes& output : outputs)
         EXPECT_EQ(output, outputs.front());
 }
 
 // A read or a write that fails ends the decode at the next group: nothing is decoded from a
-// disk that stopped answering, nor for a disk that is full, and "Done." is not shown.
-TEST_F(AppTest, AFailedReadOrWriteEndsTheDecode)
+// disk that stopped answering, nor for a disk that is full.
+TEST(Decoder, AFailedReadOrWriteEndsTheDecode)
 {
     using crt::testing::FileCall;
     struct Case {
         const char* name;
         FileCall failing; // the second read, or the first write
         int nth;
-    } cases[] = {{"read error", FileCall::Read, 2}, {"disk full", FileCall::Write, 1}};
+        extract::DecodeEnd end;
+    } cases[] = {{"read error", FileCall::Read, 2, extract::DecodeEnd::ReadFailed},
+                 {"disk full", FileCall::Write, 1, extract::DecodeEnd::WriteFailed}};
+    TempDir dir;
     std::string inPath = dir / "in.snd";
     writeFile(inPath, literalStream(Bytes(1 << 20, 0x11)));
     for (const Case& c : cases) {
@@ -176,18 +246,90 @@ TEST_F(AppTest, AFailedReadOrWriteEndsTheDecode)
         crt::FILE* in = crt::fopen(inPath.c_str(), "rb");
         crt::FILE* out = crt::fopen((dir / "out.raw").c_str(), "wb");
         ASSERT_TRUE(in && out);
+        Recorder recorder;
+        extract::DecodeResult result;
         {
             crt::testing::ScopedFaultHook hook(
                 [&, seen = 0](FileCall call, int, std::size_t) mutable {
                     return call == c.failing && ++seen == c.nth ? EIO : 0;
                 });
-            Form1->ExtractPcm(in, out, static_cast<std::uint32_t>(1 << 20) / 8 * 9, 0, 0);
+            result = extract::ExtractPcm(in, out, static_cast<std::uint32_t>(1 << 20) / 8 * 9, 0, 0,
+                                         recorder);
         }
         EXPECT_LE(crt::ftell(in), 2 * 65536);
         EXPECT_LE(crt::ftell(out), 2 * 65536);
-        EXPECT_NE(status(), "Done.");
+        EXPECT_EQ(result.end, c.end);
         crt::fclose(in);
         crt::fclose(out);
+    }
+}
+
+// An input that ends before its length stops the decode within a group: the rest would be
+// filler read past the end, eight bytes or more for every byte that is missing.
+TEST(Decoder, StopsWhereTheInputEndsEarly)
+{
+    TempDir dir;
+    writeFile(dir / "in.snd", {0x00, 0x41});
+    Recorder recorder;
+    Decode decode = decodeFile(dir / "in.snd", dir / "out.raw", 20, recorder);
+    EXPECT_EQ(decode.result.end, extract::DecodeEnd::InputEndedEarly);
+    EXPECT_EQ(decode.output, concat({{0xC1}, repeat(0x7F, 7)}));
+}
+
+// A file cut to a tenth while it converts: what is left of the read buffer is decoded, then the
+// decode stops instead of writing filler for the lost 90%.
+TEST(Decoder, StopsSoonAfterTheFileIsCutShort)
+{
+    TempDir dir;
+    std::string inPath = dir / "in.snd";
+    constexpr std::size_t kRawSize = 4 << 20;
+    writeFile(inPath, literalStream(Bytes(kRawSize, 0x11)));
+    auto length = static_cast<std::uint32_t>(kRawSize / 8 * 9);
+    Recorder recorder;
+    recorder.onTenth = [&](int tenth) {
+        if (tenth == 2) {
+            ASSERT_EQ(::truncate(inPath.c_str(), length / 10), 0);
+        }
+    };
+    Decode decode = decodeFile(inPath, dir / "out.raw", length, recorder);
+    EXPECT_EQ(decode.result.end, extract::DecodeEnd::InputEndedEarly);
+    // Decoded: up to the end of the buffer read when the file was cut, then at most one group.
+    EXPECT_LE(decode.output.size(), (length / 10 * 2 + crt::kBufferSize) / 9 * 8 + 128);
+    // The group the cut went through read past the new end: at most its eight tokens differ.
+    ASSERT_GT(decode.output.size(), 8u);
+    EXPECT_EQ(Bytes(decode.output.begin(), decode.output.end() - 8),
+              Bytes(decode.output.size() - 8, 0x91));
+}
+
+// Decoding stops within a group of passing what a WAV file may hold; up to it is fine.
+TEST(Decoder, StopsPastTheSampleLimit)
+{
+    TempDir dir;
+    // Each group: a flag byte 0xFF and eight references of 16 bytes back to silence: 128
+    // samples for 17 input bytes; the stream's last reference yields one byte, so 12785 in all.
+    Bytes input;
+    for (int group = 0; group < 100; ++group)
+        input.insert(input.end(), {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                   0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    writeFile(dir / "in.snd", input);
+    struct Case {
+        std::uint64_t limit;
+        extract::DecodeEnd end;
+        std::uint64_t mostSamples;
+    } cases[] = {
+        {1000, extract::DecodeEnd::OutputTooLarge, 1000 + 128},
+        {12785, extract::DecodeEnd::Finished, 12785},
+        {12784, extract::DecodeEnd::OutputTooLarge, 12785},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        Recorder recorder;
+        Decode decode =
+            decodeFile(dir / "in.snd", dir / "out.raw", static_cast<std::uint32_t>(input.size()),
+                       recorder, 0, 0, c.limit);
+        EXPECT_EQ(decode.result.end, c.end);
+        EXPECT_LE(decode.result.samples, c.mostSamples);
+        EXPECT_EQ(decode.result.samples, decode.output.size());
     }
 }
 

@@ -1,5 +1,7 @@
-// Output names and displayed names, scanning whole characters of the ANSI code page.
-#include <vcl/SysUtils.h>
+// Output names and displayed names by the rules of each system, scanning whole characters of
+// the ANSI code page.
+#include <base/CodePage.h>
+#include <base/FileNames.h>
 
 #include <gtest/gtest.h>
 
@@ -20,8 +22,22 @@ void expectNames(const std::vector<NameCase>& cases)
     }
 }
 
+// Runs a test under one system's rules and puts the native ones back afterwards.
+class WithRules {
+public:
+    explicit WithRules(FileNameRules rules) : saved_(GetFileNameRules())
+    {
+        SetFileNameRules(rules);
+    }
+    ~WithRules() { SetFileNameRules(saved_); }
+
+private:
+    FileNameRules saved_;
+};
+
 TEST(FileNames, WindowsPaths)
 {
+    WithRules windows(FileNameRules::Windows);
     expectNames({
         {"C:\\a\\b.snd", "C:\\a\\b.WAV", "b.snd"},
         {"C:\\x.y\\z", "C:\\x.y\\z.WAV", "z"},
@@ -31,20 +47,39 @@ TEST(FileNames, WindowsPaths)
         {"C:\\a\\b.", "C:\\a\\b.WAV", "b."},
         {"C:\\a\\.snd", "C:\\a\\.WAV", ".snd"},
         {"C:b.snd", "C:b.WAV", "b.snd"},
+        {"C:\\a/b.snd", "C:\\a/b.WAV", "b.snd"},
+        {"C:\\a\\.hidden", "C:\\a\\.WAV", ".hidden"},
         {"C:\\a\\b.WAV", "C:\\a\\b.WAV", "b.WAV"},
         {"b.snd", "b.WAV", "b.snd"},
         {"", ".WAV", ""},
     });
 }
 
-TEST(FileNames, SlashSeparatesOnLinux)
+TEST(FileNames, OnlySlashSeparatesOnLinux)
 {
+    WithRules posix(FileNameRules::Posix);
     expectNames({
         {"/home/u/one.snd", "/home/u/one.WAV", "one.snd"},
         {"/home/u.v/one", "/home/u.v/one.WAV", "one"},
         {"./x.dat", "./x.WAV", "x.dat"},
         {"/music/", "/music/.WAV", ""},
         {"/a/b:c.d/e", "/a/b:c.d/e.WAV", "e"},
+        {"/r/rec 12:30:01.snd", "/r/rec 12:30:01.WAV", "rec 12:30:01.snd"},
+        {"/r/x.y:z", "/r/x.WAV", "x.y:z"},
+        {"/r/a\\b.snd", "/r/a\\b.WAV", "a\\b.snd"},
+    });
+}
+
+// A name's leading dot hides it; it starts no extension, so ".a" and ".b" keep apart.
+TEST(FileNames, LeadingDotIsPartOfTheNameOnLinux)
+{
+    WithRules posix(FileNameRules::Posix);
+    expectNames({
+        {"/h/.hidden", "/h/.hidden.WAV", ".hidden"},
+        {"/h/.a.snd", "/h/.a.WAV", ".a.snd"},
+        {".b", ".b.WAV", ".b"},
+        {"/h/..snd", "/h/..WAV", "..snd"},
+        {"/h.d/x", "/h.d/x.WAV", "x"},
     });
 }
 
@@ -60,6 +95,7 @@ class CodePage932 : public ::testing::Test {
 protected:
     void SetUp() override { SetAnsiCodePage(932); }
     void TearDown() override { SetAnsiCodePage(65001); }
+    WithRules windows{FileNameRules::Windows};
 };
 
 // 0x95 0x5C is one character whose second byte has the code of the backslash.
@@ -77,8 +113,14 @@ TEST_F(CodePage932, TrailByteIsNeverASeparator)
 
 TEST(FileNames, FolderPart)
 {
-    EXPECT_EQ(ExtractFilePath("C:\\a\\b.snd"), "C:\\a\\");
+    {
+        WithRules windows(FileNameRules::Windows);
+        EXPECT_EQ(ExtractFilePath("C:\\a\\b.snd"), "C:\\a\\");
+        EXPECT_EQ(ExtractFilePath("C:x"), "C:");
+    }
+    WithRules posix(FileNameRules::Posix);
     EXPECT_EQ(ExtractFilePath("/tmp/x"), "/tmp/");
+    EXPECT_EQ(ExtractFilePath("/tmp/rec-12:30.snd"), "/tmp/");
     EXPECT_EQ(ExtractFilePath("x"), "");
 }
 

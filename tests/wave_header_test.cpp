@@ -53,7 +53,7 @@ TEST_F(AppTest, HeaderWriterOverwritesTheStart)
     crt::FILE* out = crt::fopen(path.c_str(), "wb");
     Bytes body(60, 0xEE);
     crt::fwrite(body.data(), 1, body.size(), out);
-    Form1->WriteWaveHeader(out, 60);
+    extract::WriteWaveHeader(out, 60);
     ASSERT_EQ(crt::fclose(out), 0);
     EXPECT_EQ(readFile(path), waveFile(Bytes(16, 0xEE)));
 }

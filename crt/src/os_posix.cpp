@@ -15,15 +15,6 @@ namespace os {
 
 using testing::FileCall;
 
-// Sets errno to a fault a test injects; true when there is one.
-static bool injected(FileCall call, int fd, std::size_t size)
-{
-    int code = injectedFault(call, fd, size);
-    if (code != 0)
-        errno = code;
-    return code != 0;
-}
-
 int openFile(const char* path, OpenMode mode)
 {
     int flags = O_CLOEXEC;
@@ -166,6 +157,8 @@ std::int64_t fileLength(int fd)
         return -1;
     return st.st_size;
 }
+
+bool sameFileName(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 const char* errorText(int code) { return std::strerror(code); }
 

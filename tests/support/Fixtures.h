@@ -4,31 +4,17 @@
 
 #include "forms/About.h"
 #include "forms/Main.h"
+#include "support/CaseNames.h"
 #include "support/Streams.h"
 #include "support/TempDir.h"
+#include "support/Title.h"
 
 #include <vcl/NoGuiBackend.h>
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
-
-inline constexpr const char* kTitle = "Velmora Tesk PCM Extractor v1.1";
-
-// Names a case of a parameterised test after its name field, letters and digits kept, the rest
-// made "_".
-struct NameFromCase {
-    template <class Info> std::string operator()(const Info& info) const
-    {
-        std::string name = info.param.name;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    }
-};
 
 class AppTest : public ::testing::Test {
 protected:

@@ -5,6 +5,7 @@
 #include "forms/About.h"
 #include "forms/Main.h"
 #include "support/Streams.h"
+#include "support/Title.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-inline constexpr const char* kTitle = "Velmora Tesk PCM Extractor v1.1";
 
 class WindowsApp : public ::testing::Test {
 protected:

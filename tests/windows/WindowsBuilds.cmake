@@ -64,8 +64,16 @@ add_test(NAME windows.x86_64.executable
   COMMAND "${CMAKE_COMMAND}" -DOBJDUMP=${PCM_X86_64_OBJDUMP} -DWINDRES=${PCM_X86_64_WINDRES}
           -DEXE=${windows_x86_64}/app/windows/pcm-extractor.exe -DFORMAT=pei-x86-64
           -P "${here}/CheckExecutable.cmake")
-set_tests_properties(windows.i686.executable windows.x86_64.executable PROPERTIES
-  LABELS windows TIMEOUT 60)
+add_test(NAME windows.i686.cli-executable
+  COMMAND "${CMAKE_COMMAND}" -DOBJDUMP=${PCM_I686_OBJDUMP} -DWINDRES=${PCM_I686_WINDRES}
+          -DEXE=${windows_i686}/cli/pcm-extract.exe -DFORMAT=pei-i386 -DKIND=console
+          -P "${here}/CheckExecutable.cmake")
+add_test(NAME windows.x86_64.cli-executable
+  COMMAND "${CMAKE_COMMAND}" -DOBJDUMP=${PCM_X86_64_OBJDUMP} -DWINDRES=${PCM_X86_64_WINDRES}
+          -DEXE=${windows_x86_64}/cli/pcm-extract.exe -DFORMAT=pei-x86-64 -DKIND=console
+          -P "${here}/CheckExecutable.cmake")
+set_tests_properties(windows.i686.executable windows.x86_64.executable
+  windows.i686.cli-executable windows.x86_64.cli-executable PROPERTIES LABELS windows TIMEOUT 60)
 
 # Under wine: a prefix for each architecture, made by its first test, used by one test at a time.
 # The tests are the same programs built for each; qemu makes the i686 ones slower.
@@ -91,8 +99,9 @@ foreach(arch ${wine_archs})
 
   set(wine_tests "")
   # name and the windows_tests cases it runs
-  set(suites Layout "LayoutTest.*" Drop "DropTest.*:ReplaceTest.*" Faults "Faults/FaultTest.*"
-             About "AboutTest.*" Application "ApplicationTest.*"
+  set(suites Layout "LayoutTest.*" Fonts "FontFallbackTest.*" Drop "DropTest.*:ReplaceTest.*"
+             Faults "Faults/FaultTest.*:Lengths.*" About "AboutTest.*"
+             Application "ApplicationTest.*" CommandLine "CommandLine.*"
              WordSize "WordSizeTest.*:DropHandleTest.*:LargeFileTest.*")
   while(suites)
     list(POP_FRONT suites name filter)
@@ -112,3 +121,22 @@ foreach(arch ${wine_archs})
     TIMEOUT ${test_time} ENVIRONMENT WINE_TIME_LIMIT=${time_limit_${arch}}
     FAIL_REGULAR_EXPRESSION "PASSED  \\] 0 tests") # a filter that no longer matches anything
 endforeach()
+
+# A second prefix as a user's is, without the face replacements: the forms' faces are missing
+# there and the windows must draw with another.
+set(plain_prefix "${CMAKE_BINARY_DIR}/wineprefix-plain")
+set(plain_tools "${PCM_WINE}" "${PCM_WINESERVER}" "${plain_prefix}")
+add_test(NAME windows.wine.plain.prefix
+  COMMAND sh "${here}/prepare-wine-prefix.sh" ${plain_tools} plain)
+set_tests_properties(windows.wine.plain.prefix PROPERTIES
+  FIXTURES_SETUP wine_plain_prefix RESOURCE_LOCK wine_prefix_x86_64 LABELS windows TIMEOUT 600)
+add_test(NAME windows.wine.plain.Fonts
+  COMMAND sh "${here}/run-under-wine.sh" ${plain_tools}
+          "${windows_x86_64}/tests/windows/windows_tests.exe" --gtest_filter=FontFallbackTest.*)
+add_test(NAME windows.wine.plain.executable
+  COMMAND sh "${here}/shoot-executable.sh" ${plain_tools}
+          "${windows_x86_64}/tests/windows/window_shot.exe"
+          "${windows_x86_64}/app/windows/pcm-extractor.exe" "${CMAKE_BINARY_DIR}/windows-shots-plain")
+set_tests_properties(windows.wine.plain.Fonts windows.wine.plain.executable PROPERTIES
+  FIXTURES_REQUIRED wine_plain_prefix RESOURCE_LOCK wine_prefix_x86_64 LABELS windows TIMEOUT 300
+  FAIL_REGULAR_EXPRESSION "PASSED  \\] 0 tests")

@@ -1,7 +1,16 @@
 // What goes wrong with a dropped file on Windows' own file system rules: folders, read-only
 // files, names that differ only in letter case and hard links. Each is reported in the status
-// line, and no file is changed or left behind.
+// line, and no file is changed or left behind. And lengths past what 32 bits count.
 #include "WindowsApp.h"
+
+#include "extract/FileChecks.h"
+#include "extract/OutputName.h"
+
+#include <crt/fault_seam.h>
+
+#include <cerrno>
+
+#include <winioctl.h>
 
 namespace {
 
@@ -106,6 +115,83 @@ TEST_F(ReplaceTest, AnEarlierLongerOutputIsReplacedWhole)
     EXPECT_EQ(Form1->L_Status->Caption.get(), "Done.");
     EXPECT_EQ(readFile(folder / L"a.WAV"), waveFile(unsignedSamples(raw)));
     EXPECT_EQ(folder.names(), (std::vector<std::wstring>{L"a.WAV", L"a.snd"}));
+}
+
+// The file layer's fault seam holds on Windows too: a rename that fails leaves the earlier
+// output and no temporary file.
+TEST_F(ReplaceTest, AFailedRenameKeepsTheEarlierOutput)
+{
+    TempFolder folder;
+    writeFile(folder / L"k.snd", kStream);
+    writeFile(folder / L"k.WAV", {7, 7, 7});
+    crt::testing::ScopedFaultHook hook([](crt::testing::FileCall call, int, std::size_t) {
+        return call == crt::testing::FileCall::Rename ? EACCES : 0;
+    });
+    HGLOBAL drop = makeDrop({folder / L"k.snd"});
+    ASSERT_TRUE(PostMessageW(mainWindow(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0));
+    pump();
+    EXPECT_EQ(Form1->L_Status->Caption.get(), "Cannot write k.WAV: Permission denied");
+    EXPECT_EQ(readFile(folder / L"k.WAV"), (Bytes{7, 7, 7}));
+    EXPECT_EQ(folder.names(), (std::vector<std::wstring>{L"k.WAV", L"k.snd"}));
+}
+
+// A drop that arrives while a file converts may not write that file's output, whatever the
+// letter case of the name it gives.
+TEST_F(ReplaceTest, ANestedDropOfTheSameNameInOtherLettersIsRefused)
+{
+    TempFolder folder;
+    Bytes raw(8 << 20, 0x21); // long enough that the second drop comes in the middle
+    writeFile(folder / L"song.snd", literalStream(raw));
+    writeFile(folder / L"SONG.dat", literalStream({1, 2, 3}));
+    ASSERT_TRUE(PostMessageW(mainWindow(), WM_DROPFILES,
+                             reinterpret_cast<WPARAM>(makeDrop({folder / L"song.snd"})), 0));
+    ASSERT_TRUE(PostMessageW(mainWindow(), WM_DROPFILES,
+                             reinterpret_cast<WPARAM>(makeDrop({folder / L"SONG.dat"})), 0));
+    ASSERT_TRUE(pumpUntil(
+        [] { return Form1->L_Status->Caption.get().view().starts_with("Done. "); }, 60000));
+    EXPECT_EQ(
+        Form1->L_Status->Caption.get(),
+        "Done. 1 of 2 files failed: Skipped SONG.dat: the conversion in progress is using it");
+    EXPECT_EQ(readFile(folder / L"song.WAV"), waveFile(unsignedSamples(raw)));
+}
+
+// The length of an input over 2 GB and over 4 GB, as sparse files that cost no disk.
+TEST(Lengths, AreTakenWithSixtyFourBits)
+{
+    TempFolder folder;
+    struct Case {
+        const wchar_t* name;
+        long long size;
+        const char* failure;
+    } cases[] = {
+        {L"big3g.snd", 3LL << 30, ""},
+        {L"big5g.snd", 5LL << 30, "Skipped big5g.snd: larger than 4 GB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(utf8(c.name));
+        std::wstring path = folder / c.name;
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD returned = 0;
+        DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+        LARGE_INTEGER size;
+        size.QuadPart = c.size;
+        ASSERT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN));
+        ASSERT_TRUE(SetEndOfFile(file));
+        CloseHandle(file);
+
+        AnsiString input(utf8(path));
+        AnsiString output = extract::OutputName(input);
+        extract::CheckedFile checked =
+            extract::CheckFile(input, output, extract::NamesOf(input, output));
+        EXPECT_EQ(checked.failure, c.failure);
+        if (checked.failure.IsEmpty()) {
+            EXPECT_EQ(checked.length, static_cast<std::uint32_t>(c.size));
+        }
+        checked.input.reset();
+        DeleteFileW(path.c_str());
+    }
 }
 
 } // namespace

@@ -3,12 +3,14 @@
 # virtual desktop (no window manager needed, the same screen everywhere), the Japanese face
 # names of the form descriptions mapped to the IPA fonts, the same for the title bars' face so
 # that Japanese captions show (Windows links such fonts itself), and the caption-button font.
-#   prepare-wine-prefix.sh WINE WINESERVER PREFIX
+# With "plain" the prefix keeps wine's own font settings: no replacements, as a user's has.
+#   prepare-wine-prefix.sh WINE WINESERVER PREFIX [plain]
 set -eu
 wine=$1
 wineserver=$2
 prefix=$3
-stamp="$prefix/.pcm-prefix-ready-2"
+fonts=${4:-}
+stamp="$prefix/.pcm-prefix-ready-2${fonts:+-$fonts}"
 [ -f "$stamp" ] && exit 0
 
 rm -rf "$prefix"
@@ -21,11 +23,13 @@ log="$prefix/prepare.log"
   printf 'Windows Registry Editor Version 5.00\r\n\r\n'
   printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"="Default"\r\n\r\n'
   printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"Default"="1024x768"\r\n\r\n'
-  printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
-  printf '"\357\274\255\357\274\263 \343\202\264\343\202\267\343\203\203\343\202\257"="IPAGothic"\r\n'
-  printf '"\357\274\255\357\274\263 \357\274\260\343\202\264\343\202\267\343\203\203\343\202\257"="IPAPGothic"\r\n'
-  printf '"Tahoma"="IPAPGothic"\r\n'
-  printf '\r\n'
+  if [ "$fonts" != plain ]; then
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+    printf '"\357\274\255\357\274\263 \343\202\264\343\202\267\343\203\203\343\202\257"="IPAGothic"\r\n'
+    printf '"\357\274\255\357\274\263 \357\274\260\343\202\264\343\202\267\343\203\203\343\202\257"="IPAPGothic"\r\n'
+    printf '"Tahoma"="IPAPGothic"\r\n'
+    printf '\r\n'
+  fi
 } | iconv -f UTF-8 -t UTF-16LE >"$prefix/settings.reg.body"
 { printf '\377\376'; cat "$prefix/settings.reg.body"; } >"$prefix/settings.reg"
 

@@ -2,6 +2,8 @@
 // pictures of it and of the About window, and closes it with its close box.
 //   window_shot PROGRAM OUT_DIR
 // Exit status 0 when every check passed; what failed is printed.
+#include "support/Title.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -9,7 +11,6 @@
 
 namespace {
 
-constexpr const char* kTitle = "Velmora Tesk PCM Extractor v1.1";
 constexpr const wchar_t* kAboutCaption = L"Velmora Tesk PCM Extractor\x306B\x3064\x3044\x3066";
 int failures = 0;
 // The waits are long enough for the 32-bit build under qemu-i386, many times slower.

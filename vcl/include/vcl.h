@@ -1,7 +1,7 @@
 // The class library in one include.
 #pragma once
 
-#include "vcl/AnsiString.h"
+#include <base/AnsiString.h>
 #include "vcl/Buttons.h"
 #include "vcl/Classes.h"
 #include "vcl/Controls.h"

@@ -1,7 +1,7 @@
 // Code points to and from the ANSI code page.
 #pragma once
 
-#include "vcl/AnsiString.h"
+#include <base/AnsiString.h>
 
 #include <string>
 #include <string_view>

@@ -30,6 +30,9 @@ bool isWritable(const char* path);
 // Renames from over to, replacing a file of that name; 0 on success, else errno is set.
 int renameReplacing(const char* from, const char* to);
 int removeFile(const char* path);
+// Whether two names in one folder name the same file: byte for byte on POSIX, ignoring case as
+// NTFS and FAT do on Windows.
+bool sameFileName(const char* a, const char* b);
 // A length of an open file by its descriptor; -1 with errno on failure.
 std::int64_t fileLength(int fd);
 // The text for an errno value.

@@ -1,7 +1,7 @@
 // Our fonts, colours, texts and icons in Qt's terms.
 #pragma once
 
-#include <vcl/AnsiString.h>
+#include <base/AnsiString.h>
 #include <vcl/Graphics.h>
 
 #include <QColor>

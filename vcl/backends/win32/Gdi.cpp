@@ -1,6 +1,48 @@
 #include "Gdi.h"
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+int CALLBACK noteFace(const LOGFONTA* face, const TEXTMETRICA*, DWORD type, LPARAM found)
+{
+    auto* faces = reinterpret_cast<std::vector<std::string>*>(found);
+    // Faces named with '@' are the vertical forms of others.
+    if (face->lfFaceName[0] != '@' && (type & TRUETYPE_FONTTYPE) != 0)
+        faces->push_back(face->lfFaceName);
+    return 1;
+}
+
+// The installed faces that have the charset, or only the named one if it is among them.
+std::vector<std::string> facesWith(BYTE charset, const std::string& name)
+{
+    LOGFONTA wanted{};
+    wanted.lfCharSet = charset;
+    std::strncpy(wanted.lfFaceName, name.c_str(), LF_FACESIZE - 1);
+    std::vector<std::string> faces;
+    HDC screen = GetDC(nullptr);
+    EnumFontFamiliesExA(screen, &wanted, noteFace, reinterpret_cast<LPARAM>(&faces), 0);
+    ReleaseDC(nullptr, screen);
+    return faces;
+}
+
+// The named face where it is installed with the charset; else the first face that has the
+// charset, so that the text shows in real glyphs rather than in a face without them; else the
+// system's default face for any charset.
+std::pair<std::string, BYTE> faceToUse(const std::string& name, BYTE charset)
+{
+    if (name.empty() || name.size() >= LF_FACESIZE || !facesWith(charset, name).empty())
+        return {name, charset};
+    std::vector<std::string> others = facesWith(charset, "");
+    if (!others.empty())
+        return {others.front(), charset};
+    return {name, DEFAULT_CHARSET};
+}
+
+} // namespace
 
 FontCache::~FontCache()
 {
@@ -14,13 +56,13 @@ HFONT FontCache::get(const TFont& font)
     auto it = fonts_.find(key);
     if (it != fonts_.end())
         return it->second;
-    // The face name is in the ANSI code page, as CreateFontA takes it; Windows puts a font of
-    // its choice in place of a face it does not have.
+    // The face name is in the ANSI code page, as CreateFontA takes it.
+    auto [face, charset] = faceToUse(font.Name.str(), static_cast<BYTE>(font.Charset));
     HFONT made = CreateFontA(font.Height, 0, 0, 0, (font.Style & fsBold) != 0 ? FW_BOLD : FW_NORMAL,
                              (font.Style & fsItalic) != 0, (font.Style & fsUnderline) != 0,
-                             (font.Style & fsStrikeOut) != 0, static_cast<DWORD>(font.Charset),
-                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                             DEFAULT_PITCH | FF_DONTCARE, font.Name.c_str());
+                             (font.Style & fsStrikeOut) != 0, charset, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                             face.c_str());
     if (made == nullptr)
         made = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     fonts_.emplace(key, made);

@@ -1,7 +1,7 @@
 // The root classes: TObject, components that own components, and the event type.
 #pragma once
 
-#include "vcl/AnsiString.h"
+#include <base/AnsiString.h>
 
 #include <functional>
 #include <vector>

@@ -3,7 +3,7 @@
 // identifiers, sets [a, b] and binary data {hex}.
 #pragma once
 
-#include "vcl/AnsiString.h"
+#include <base/AnsiString.h>
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 // Fonts, colours and icons: plain values that the backends draw with.
 #pragma once
 
-#include "vcl/AnsiString.h"
+#include <base/AnsiString.h>
 
 #include <cstdint>
 #include <span>

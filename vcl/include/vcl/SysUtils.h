@@ -1,7 +1,9 @@
-// Exceptions, file-name functions and the ANSI code page setting.
+// Exceptions, with the base's file-name functions and ANSI code page setting.
 #pragma once
 
-#include "vcl/AnsiString.h"
+#include <base/AnsiString.h>
+#include <base/CodePage.h>
+#include <base/FileNames.h>
 
 #include <exception>
 
@@ -29,18 +31,3 @@ class EResNotFound : public Exception {
 public:
     using Exception::Exception;
 };
-
-// The code page AnsiString texts are in. UTF-8 (65001) on Linux, the active code page on
-// Windows; tests set 932 to run the double-byte cases.
-unsigned GetAnsiCodePage();
-void SetAnsiCodePage(unsigned codePage);
-// Whether the byte opens a two-byte character in the current code page.
-bool IsLeadByte(unsigned char byte);
-
-// The path with its last extension replaced: everything from the last "." that stands after the
-// last separator, or nothing when there is none, gives way to extension.
-AnsiString ChangeFileExt(const AnsiString& path, const AnsiString& extension);
-// The part of the path after its last separator.
-AnsiString ExtractFileName(const AnsiString& path);
-// The folder part of the path, with its trailing separator; empty for a bare name.
-AnsiString ExtractFilePath(const AnsiString& path);

@@ -1,11 +1,5 @@
-// Points, sizes and rectangles in pixels.
+// Sizes and rectangles in pixels.
 #pragma once
-
-struct TPoint {
-    int x = 0;
-    int y = 0;
-    friend bool operator==(const TPoint&, const TPoint&) = default;
-};
 
 struct TSize {
     int cx = 0;

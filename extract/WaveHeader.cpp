@@ -1,8 +1,9 @@
-#include "forms/Main.h"
+#include "extract/WaveHeader.h"
 
 #include <cstdio>
 #include <cstring>
 
+namespace extract {
 namespace {
 
 void put16(unsigned char* at, std::uint16_t value)
@@ -19,10 +20,9 @@ void put32(unsigned char* at, std::uint32_t value)
 
 } // namespace
 
-// outputLength is the whole file: the 44 header bytes and the N samples behind them.
-void TForm1::WriteWaveHeader(crt::FILE* output, std::uint32_t outputLength)
+void WriteWaveHeader(crt::FILE* output, std::uint32_t outputLength)
 {
-    unsigned char header[44];
+    unsigned char header[kWaveHeaderSize];
     std::memcpy(header + 0, "RIFF", 4);
     put32(header + 4, outputLength - 8);
     std::memcpy(header + 8, "WAVE", 4);
@@ -35,8 +35,10 @@ void TForm1::WriteWaveHeader(crt::FILE* output, std::uint32_t outputLength)
     put16(header + 32, 1);     // block alignment
     put16(header + 34, 8);     // bits per sample
     std::memcpy(header + 36, "data", 4);
-    put32(header + 40, outputLength - 44);
+    put32(header + 40, outputLength - kWaveHeaderSize);
 
     crt::fseek(output, 0, SEEK_SET);
     crt::fwrite(header, sizeof header, 1, output);
 }
+
+} // namespace extract

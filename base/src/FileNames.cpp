@@ -1,25 +1,34 @@
-#include "vcl/SysUtils.h"
+#include "base/FileNames.h"
+
+#include "base/CodePage.h"
+
+#include "native.h"
 
 namespace {
 
-bool isSeparator(char c)
+FileNameRules& currentRules()
 {
-#ifdef _WIN32
-    return c == '\\' || c == ':';
-#else
-    return c == '\\' || c == ':' || c == '/';
-#endif
+    static FileNameRules rules = native::defaultFileNameRules();
+    return rules;
+}
+
+bool isSeparator(char c, FileNameRules rules)
+{
+    if (rules == FileNameRules::Windows)
+        return c == '\\' || c == '/' || c == ':';
+    return c == '/';
 }
 
 struct LastMarks {
     std::size_t separatorEnd = 0;             // index just after the last separator, 0 when none
-    std::size_t dot = std::string_view::npos; // index of the last "." after that separator
+    std::size_t dot = std::string_view::npos; // index of the "." that starts the extension
 };
 
 // Walks the path forward over whole characters, so a trail byte is never taken for a
 // separator or a full stop.
 LastMarks scan(std::string_view path)
 {
+    FileNameRules rules = currentRules();
     LastMarks marks;
     for (std::size_t i = 0; i < path.size();) {
         char c = path[i];
@@ -27,10 +36,10 @@ LastMarks scan(std::string_view path)
             i += 2;
             continue;
         }
-        if (isSeparator(c)) {
+        if (isSeparator(c, rules)) {
             marks.separatorEnd = i + 1;
             marks.dot = std::string_view::npos;
-        } else if (c == '.') {
+        } else if (c == '.' && (rules == FileNameRules::Windows || i != marks.separatorEnd)) {
             marks.dot = i;
         }
         ++i;
@@ -39,6 +48,10 @@ LastMarks scan(std::string_view path)
 }
 
 } // namespace
+
+FileNameRules GetFileNameRules() { return currentRules(); }
+
+void SetFileNameRules(FileNameRules rules) { currentRules() = rules; }
 
 AnsiString ChangeFileExt(const AnsiString& path, const AnsiString& extension)
 {
@@ -56,4 +69,11 @@ AnsiString ExtractFileName(const AnsiString& path)
 AnsiString ExtractFilePath(const AnsiString& path)
 {
     return AnsiString(path.view().substr(0, scan(path.view()).separatorEnd));
+}
+
+AnsiString IncludeTrailingPathDelimiter(const AnsiString& path)
+{
+    if (!path.IsEmpty() && scan(path.view()).separatorEnd == path.size())
+        return path;
+    return path + (currentRules() == FileNameRules::Windows ? "\\" : "/");
 }

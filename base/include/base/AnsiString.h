@@ -27,9 +27,6 @@ public:
     std::string_view view() const noexcept { return {c_str(), size()}; }
     std::string str() const { return std::string(view()); }
 
-    // count characters from the 1-based index, clipped to the string.
-    AnsiString SubString(int index, int count) const;
-
     AnsiString& operator+=(const AnsiString& tail);
     friend AnsiString operator+(const AnsiString& head, const AnsiString& tail);
     friend bool operator==(const AnsiString& a, const AnsiString& b) noexcept

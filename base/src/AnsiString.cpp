@@ -1,4 +1,4 @@
-#include "vcl/AnsiString.h"
+#include "base/AnsiString.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -41,10 +41,12 @@ AnsiString::AnsiString(const AnsiString& other) noexcept : rep_(other.rep_)
 
 AnsiString& AnsiString::operator=(const AnsiString& other) noexcept
 {
-    if (other.rep_ != nullptr)
-        ++other.rep_->refs;
+    // Taken before the release: other may be this string, or share its text.
+    Rep* incoming = other.rep_;
+    if (incoming != nullptr)
+        ++incoming->refs;
     release();
-    rep_ = other.rep_;
+    rep_ = incoming;
     return *this;
 }
 
@@ -65,18 +67,6 @@ void AnsiString::release() noexcept
     if (rep_ != nullptr && --rep_->refs == 0)
         std::free(rep_);
     rep_ = nullptr;
-}
-
-AnsiString AnsiString::SubString(int index, int count) const
-{
-    std::size_t length = size();
-    if (index < 1)
-        index = 1;
-    std::size_t from = static_cast<std::size_t>(index - 1);
-    if (count <= 0 || from >= length)
-        return AnsiString();
-    std::size_t take = std::min(length - from, static_cast<std::size_t>(count));
-    return AnsiString(c_str() + from, take);
 }
 
 AnsiString& AnsiString::operator+=(const AnsiString& tail)

@@ -1,9 +1,11 @@
-#include "forms/Main.h"
+#include "extract/Decoder.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 
+namespace extract {
 namespace {
 
 constexpr std::uint32_t kWindowSize = 4096;
@@ -17,38 +19,47 @@ std::uint64_t nextTenthAt(std::int64_t shown, std::uint32_t length)
 
 } // namespace
 
-void TForm1::ExtractPcm(crt::FILE* input, crt::FILE* output, std::uint32_t inputLength,
-                        int windowStart, int startOffset)
+DecodeResult ExtractPcm(crt::FILE* input, crt::FILE* output, std::uint32_t inputLength,
+                        int windowStart, int startOffset, DecodeObserver& observer,
+                        std::uint64_t sampleLimit)
 {
+    DecodeResult result;
+    if (inputLength == 0)
+        return result;
     // Zero-filled, so a reference behind the start of the stream yields silence; freed however
     // the call ends.
     std::unique_ptr<unsigned char, decltype(&std::free)> windowMemory(
         static_cast<unsigned char*>(std::calloc(kWindowSize, 1)), &std::free);
     unsigned char* window = windowMemory.get();
     if (window == nullptr)
-        throw Exception("Not enough memory to decode");
+        throw std::bad_alloc();
     crt::fseek(input, startOffset, SEEK_SET);
+    const std::int64_t outputStart = crt::ftell(output);
+    auto written = [&] { return static_cast<std::uint64_t>(crt::ftell(output) - outputStart); };
 
     // 64-bit counts: a 32-bit one would wrap near the largest lengths and never stop.
     std::uint64_t consumed = 0;
     std::int64_t lastShown = -1;
     std::uint64_t nextShowAt = 0;
     std::uint32_t windowPos = static_cast<std::uint32_t>(windowStart);
-    char text[256];
 
+    bool stopped = false;
     for (;;) {
-        // A failed read or write is final: the rest would be decoded from nothing or for nothing.
-        if (crt::ferror(input) || crt::ferror(output))
+        // Nothing more is decoded from a failed read or for a failed write, past an end that
+        // came early (it would all be filler), or beyond what the output may hold.
+        if (crt::ferror(input) || crt::ferror(output) || crt::feof(input) ||
+            written() > sampleLimit) {
+            stopped = true;
             break;
-        Application->ProcessMessages();
+        }
+        observer.Group();
         // Progress in tenths of the input; the division runs only when the value can change.
         auto position = static_cast<std::uint64_t>(crt::ftell(input));
         if (position >= nextShowAt) {
             auto value = static_cast<std::int64_t>(position * 10 / inputLength);
             if (value != lastShown) {
                 lastShown = value;
-                std::snprintf(text, sizeof text, "Extracting... %d0%%", static_cast<int>(value));
-                L_Status->Caption = text;
+                observer.Tenth(static_cast<int>(value));
             }
             nextShowAt = nextTenthAt(lastShown, inputLength);
         }
@@ -90,9 +101,24 @@ void TForm1::ExtractPcm(crt::FILE* input, crt::FILE* output, std::uint32_t input
     }
 
 finish:
-    windowMemory.reset();
-    // Buffered bytes go out now, so that a full disk shows here rather than after "Done.".
+    // Buffered bytes go out now, so that a full disk shows before the file is called finished.
     crt::fflush(output);
-    if (!crt::ferror(output) && !crt::ferror(input))
-        L_Status->Caption = "Done.";
+    result.samples = written();
+    // A decode that ran to its end read every byte of the stream unless the file ended first;
+    // reads past the end that only a cut last token made leave the position at its end.
+    bool endedEarly =
+        stopped ? crt::feof(input)
+                : crt::ftell(input) < static_cast<std::int64_t>(startOffset) + inputLength;
+    if (crt::ferror(input))
+        result.end = DecodeEnd::ReadFailed;
+    else if (crt::ferror(output))
+        result.end = DecodeEnd::WriteFailed;
+    else if (endedEarly)
+        result.end = DecodeEnd::InputEndedEarly;
+    else if (result.samples > sampleLimit)
+        result.end = DecodeEnd::OutputTooLarge;
+    result.readPastEnd = crt::feof(input) && !endedEarly;
+    return result;
 }
+
+} // namespace extract

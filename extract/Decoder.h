@@ -1,0 +1,51 @@
+// The decoder of compressed sample streams: a flag byte announces eight tokens, each a literal
+// byte or a two-byte reference of 1 to 16 bytes into a 4096-byte window. Every decoded byte is a
+// signed sample, written out as an unsigned one (XOR 0x80).
+#pragma once
+
+#include "extract/WaveHeader.h"
+
+#include <crt/stream.h>
+
+#include <cstdint>
+
+namespace extract {
+
+// Told of the decoder's progress: the window pumps its messages at every group.
+class DecodeObserver {
+public:
+    // Before each group of eight tokens, i.e. every 9 to 17 input bytes.
+    virtual void Group() = 0;
+    // The input position passed into a new tenth of inputLength (0 at the start); counted from
+    // the start of the file, so a stream behind an offset starts past 0.
+    virtual void Tenth(int tenth) = 0;
+
+protected:
+    ~DecodeObserver() = default;
+};
+
+enum class DecodeEnd {
+    Finished,        // inputLength bytes were decoded
+    ReadFailed,      // the input stream failed (its error code tells why)
+    WriteFailed,     // the output stream failed
+    InputEndedEarly, // the file ended before inputLength bytes
+    OutputTooLarge,  // more than sampleLimit samples came out
+};
+
+struct DecodeResult {
+    DecodeEnd end = DecodeEnd::Finished;
+    std::uint64_t samples = 0; // bytes appended to the output
+    // The last token was cut short by the end of the file, and the decoder read past it: such
+    // reads give 0xFF, as the format defines.
+    bool readPastEnd = false;
+};
+
+// Decodes inputLength bytes of the stream from startOffset on, appending the samples to output
+// from its current position; windowStart is where the window's write position starts. The
+// decode stops within a group of any failure, of an input that ends early and of passing
+// sampleLimit. Both streams stay open.
+DecodeResult ExtractPcm(crt::FILE* input, crt::FILE* output, std::uint32_t inputLength,
+                        int windowStart, int startOffset, DecodeObserver& observer,
+                        std::uint64_t sampleLimit = kMaxWaveSamples);
+
+} // namespace extract

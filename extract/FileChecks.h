@@ -1,0 +1,32 @@
+// The checks made before a file is converted: that it is a regular file that opens, that its
+// output can be written without harming it or anything else, and that its length is one the
+// decoder and a WAV file can take.
+#pragma once
+
+#include "extract/FilesInUse.h"
+#include "extract/Results.h"
+
+#include <base/AnsiString.h>
+
+#include <crt/stream.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace extract {
+
+struct CloseStream {
+    void operator()(crt::FILE* stream) const { crt::fclose(stream); }
+};
+using InputStream = std::unique_ptr<crt::FILE, CloseStream>;
+
+struct CheckedFile {
+    AnsiString failure; // why the file cannot be converted; empty when it can
+    InputStream input;  // open for reading when it can
+    std::uint32_t length = 0;
+    FilesInUse::Entry entry; // what its conversion will hold; the temporary file comes later
+};
+
+CheckedFile CheckFile(const AnsiString& path, const AnsiString& outputPath, const FileNames& names);
+
+} // namespace extract
