@@ -1,5 +1,5 @@
 #!/bin/sh
-# Makes the wine prefix the Windows tests run in, once: a 64-bit prefix with a 1024 x 768
+# Makes a wine prefix the Windows tests run in, once: a prefix of WINE's kind with a 1024 x 768
 # virtual desktop (no window manager needed, the same screen everywhere), the Japanese face
 # names of the form descriptions mapped to the IPA fonts, the same for the title bars' face so
 # that Japanese captions show (Windows links such fonts itself), and the caption-button font.
@@ -33,9 +33,15 @@ log="$prefix/prepare.log"
 } | iconv -f UTF-8 -t UTF-16LE >"$prefix/settings.reg.body"
 { printf '\377\376'; cat "$prefix/settings.reg.body"; } >"$prefix/settings.reg"
 
+# What counts is the finished prefix, not wineboot's status: under qemu its first process stops
+# waiting for the boot after five minutes (and fails) while the boot itself goes on.
 if ! xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" sh -c '
-    "$1" wineboot -i && "$1" regedit /S "$3" && "$2" -w' sh "$wine" "$wineserver" \
-    "$(printf 'Z:%s' "$prefix/settings.reg" | tr / '\\')" >"$log" 2>&1; then
+    "$1" wineboot -i
+    echo "wineboot: exit status $?"
+    "$2" -w
+    [ -f "$4/drive_c/windows/system32/kernel32.dll" ] || { echo "wineboot did not finish"; exit 1; }
+    "$1" regedit /S "$3" && "$2" -w' sh "$wine" "$wineserver" \
+    "$(printf 'Z:%s' "$prefix/settings.reg" | tr / '\\')" "$prefix" >"$log" 2>&1; then
   echo "wine could not set up $prefix:" >&2
   cat "$log" >&2
   exit 1

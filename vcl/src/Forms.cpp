@@ -149,6 +149,12 @@ void TCustomForm::Dispatch(TMessage& message)
     case WM_CLOSE:
         Close();
         break;
+    case WM_ENDSESSION:
+        // The session ends: the process may be ended as soon as the message returns.
+        if (message.WParam != 0 && Application->OnEndSession)
+            Application->OnEndSession();
+        DefaultHandler(message);
+        break;
     default:
         DefaultHandler(message);
         break;

@@ -25,6 +25,7 @@ typedef struct HINSTANCE__* HINSTANCE;
 
 #define WM_NULL 0x0000
 #define WM_CLOSE 0x0010
+#define WM_ENDSESSION 0x0016
 
 #define SW_HIDE 0
 #define SW_SHOWNORMAL 1

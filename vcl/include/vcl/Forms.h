@@ -68,8 +68,8 @@ public:
     int TextHeight = 12;
     TModalResult ModalResult = mrNone;
 
-    // The window message dispatch: WM_CLOSE closes the form, every other message goes to the
-    // window system's default handling.
+    // The window message dispatch: WM_CLOSE closes the form, WM_ENDSESSION tells the
+    // application, every message but WM_CLOSE goes to the window system's default handling.
     virtual void Dispatch(TMessage& message);
     void Show();
     void Hide();
@@ -162,6 +162,9 @@ public:
     TIcon Icon;
     // Called instead of ShowException for an exception that escapes a handler.
     std::function<void(TObject* Sender, const Exception& E)> OnException;
+    // Called when the user's session ends (WM_ENDSESSION), after which the process may be
+    // ended at any moment.
+    std::function<void()> OnEndSession;
 
     // Allocates the form, stores it in reference before its constructor runs, and constructs
     // it owned by the application; the first form becomes the main form. On an exception the
