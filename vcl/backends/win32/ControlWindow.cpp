@@ -218,7 +218,7 @@ void RegisterControlWindowClass(HINSTANCE instance)
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = &RouteToWindow<ControlWindow>;
     windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.lpszClassName = kControlWindowClass;
     RegisterClassExW(&windowClass);
 }
