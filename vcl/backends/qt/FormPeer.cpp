@@ -50,12 +50,32 @@ public:
 
     // Set while the peer moves the window, so that the move is not reported back.
     bool placing = false;
+    // The frame the form was last told of.
+    QMargins toldFrame;
+
+    bool onScreen() const { return windowHandle() != nullptr && windowHandle()->isExposed(); }
 
 protected:
+    // A window manager tells the frame only once it has framed the window: the form hears of
+    // it when it shows first, or of a new one.
+    bool event(QEvent* event) override
+    {
+        bool handled = QWidget::event(event);
+        QEvent::Type type = event->type();
+        if ((type == QEvent::Paint || type == QEvent::Move || type == QEvent::Show) && onScreen() &&
+            windowHandle()->frameMargins() != toldFrame) {
+            toldFrame = windowHandle()->frameMargins();
+            QMetaObject::invokeMethod(
+                this, [this] { form_.intfFrameChanged(); }, Qt::QueuedConnection);
+        }
+        return handled;
+    }
+
     void moveEvent(QMoveEvent* event) override
     {
         QWidget::moveEvent(event);
-        if (!placing)
+        // Until the window manager has framed the window, it reports passing places.
+        if (!placing && onScreen())
             form_.intfMoved(pos().x(), pos().y());
     }
 
@@ -167,6 +187,7 @@ public:
             return {};
         window_->winId(); // the native window, hidden, as a form's handle is
         QMargins margins = window_->windowHandle()->frameMargins();
+        window_->toldFrame = margins;
         return {margins.left(), margins.top(), margins.right(), margins.bottom()};
     }
 

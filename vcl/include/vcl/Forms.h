@@ -88,6 +88,10 @@ public:
     void intfDispatch(TMessage& message);
     // From the backend: the user moved the window's frame to this screen position.
     void intfMoved(int left, int top);
+    // From the backend: the window's frame is known now, or changed, as a window manager tells
+    // only once the window is on the screen. A centred form that was not moved since is centred
+    // again, frame and all; any other keeps its corner where it is.
+    void intfFrameChanged();
     // From the backend: the user asked to close the window.
     void intfCloseRequest();
     // From the backend: the items dropped on the window, in the drop's order. Reaches
@@ -116,6 +120,7 @@ private:
                 const void* methods);
     TComponent* findField(const char* name, bool (*fits)(TComponent*));
     void placeOnFirstShow();
+    void centre();
 
     friend class FormReader;
     AnsiString className_;
@@ -125,6 +130,10 @@ private:
     int clientHeight_ = 0;
     int modalLevel_ = 0;
     bool shownBefore_ = false;
+    // Where the form was centred, its frame's corner and its client area's.
+    bool centred_ = false;
+    TRect centredFrame_;
+    TRect centredClient_;
     bool acceptFiles_ = false;
 };
 
