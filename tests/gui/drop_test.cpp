@@ -79,6 +79,13 @@ TEST_F(QtAppTest, AUriListIsTakenItsFilesByTheirBytesAndTheRestIsTold)
               "Done. 1 of 2 files failed: Skipped https://example.org/one.snd: not a file on this "
               "computer");
 
+    // A folder dragged with its trailing slash is named in every message all the same.
+    fs::create_directory(dir / "sub");
+    ASSERT_TRUE(dragAndDropUris(main, uriListOf({dir / "sub/"})));
+    settle();
+    EXPECT_EQ(caption(*Form1->L_FileName), "sub/");
+    EXPECT_EQ(caption(*Form1->L_Status), "Cannot open sub/: Is a directory");
+
     Form2->Show();
     settle();
     EXPECT_FALSE(widget(*Form2)->acceptDrops());
