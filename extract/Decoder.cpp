@@ -11,9 +11,10 @@ namespace {
 
 // A group is a flag byte and eight tokens of one or two bytes; it yields up to 8 * 16 samples.
 constexpr std::size_t kGroupInput = 17;
-// Literals move eight at a time and references sixteen at a time, so a group decoded in one go
-// reads up to 7 bytes past its end and writes up to 16 past its last sample.
-constexpr std::size_t kGroupLookahead = kGroupInput + 7;
+// Literals move eight at a time (also the none after the last token) and references sixteen at
+// a time, so a group decoded in one go reads up to 8 bytes past its end and writes up to 16
+// past its last sample.
+constexpr std::size_t kGroupLookahead = kGroupInput + 8;
 constexpr std::size_t kGroupRoom = 8 * 16 + 16;
 
 // The window holds output bytes, each raw byte XOR 0x80: a reference copies them as they are,

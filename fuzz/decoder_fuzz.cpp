@@ -66,9 +66,14 @@ struct Buffers {
     std::size_t output = 0;
 };
 
-// Small sizes cross the ends of the read buffer and of the output blocks within a few tokens;
-// the larger ones are below and above the window's 4096 bytes.
-std::size_t bufferSize(std::uint8_t code) { return code < 128 ? 1u + code : (code - 127u) * 257u; }
+// Read buffers of 8 to 263 bytes end within a few groups, each at any byte of a group (a
+// syscall per refill, so no smaller ones). Output blocks of 1 to 128 bytes end within every
+// group or two; larger ones are below and above the window's 4096 bytes.
+std::size_t readBufferSize(std::uint8_t code) { return 8u + code; }
+std::size_t outputBlockSize(std::uint8_t code)
+{
+    return code < 128 ? 1u + code : (code - 127u) * 257u;
+}
 
 struct Harness : extract::DecodeObserver {
     MemoryFile input{"decoder-input"};
@@ -231,7 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint32_t start = 0;
     std::memcpy(&start, data, 4);
     int windowStart = static_cast<int>(start);
-    Buffers small{bufferSize(data[4]), bufferSize(data[5])};
+    Buffers small{readBufferSize(data[4]), outputBlockSize(data[5])};
     Bytes stream(data + 6, data + size);
 
     Model model = decodeInMemory(stream, start);
