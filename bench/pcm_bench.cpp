@@ -83,7 +83,11 @@ bool benchStream(StreamMix mix, const fs::path& dir, const std::string& extract,
 
     Program base, extractor;
     for (int i = 0; i < runs; ++i) {
+        // Each run writes a new file: replacing a large earlier one, which makes the file
+        // system write it out first, is no part of the measure.
+        fs::remove(theirs);
         base.add(checked({baseline, input, theirs}));
+        fs::remove(ours);
         extractor.add(checked({extract, input}));
     }
     bool same = sameFiles(ours, theirs);

@@ -149,6 +149,7 @@ int big(const std::string& extract, std::uint64_t megabytes)
         bool progress = false;
         int shown = 0;
         std::uintmax_t outputBytes = 0;
+        Measured copy{}; // cp of the output: what writing it costs alone
     };
     std::vector<Size> sizes{{16}, {megabytes}};
     for (Size& size : sizes) {
@@ -165,6 +166,8 @@ int big(const std::string& extract, std::uint64_t megabytes)
             (fs::path(extract).parent_path().parent_path() / "bench" / "pcm-baseline").string();
         Measured referenceRun = RunMeasured({baseline, input, reference});
         size.same = referenceRun.status == 0 && sameFiles(output, reference);
+        fs::remove(reference);
+        size.copy = RunMeasured({"/bin/cp", output, reference});
         fs::remove(output);
         fs::remove(reference);
         fs::remove(input);
@@ -179,8 +182,9 @@ int big(const std::string& extract, std::uint64_t megabytes)
                     size.run.seconds, size.megabytes / size.run.seconds, size.run.cpuSeconds,
                     size.run.peakKiB, size.run.status);
         std::printf("  progress lines %d, in order 00%%..90%% then Done.: %s; same output as the "
-                    "baseline: %s\n",
-                    size.shown, size.progress ? "yes" : "NO", size.same ? "yes" : "NO");
+                    "baseline: %s; cp of the output %.2f s (CPU %.2f s)\n",
+                    size.shown, size.progress ? "yes" : "NO", size.same ? "yes" : "NO",
+                    size.copy.seconds, size.copy.cpuSeconds);
         ok = ok && size.run.status == 0 && size.progress && size.same;
     }
     std::printf("  peak memory %ld KiB at %llu MiB against %ld KiB at 16 MiB; temporary files left "

@@ -104,6 +104,39 @@ bool decodeGroupByBytes(crt::FILE* input, unsigned char*& out, std::uint64_t& co
     return false;
 }
 
+// The input's read buffer, parsed in place: next runs ahead of the stream's own position,
+// which catches up before the stream is called.
+struct BorrowedInput {
+    explicit BorrowedInput(crt::FILE* stream) : stream(stream) { Borrow(); }
+    void Borrow()
+    {
+        std::span<const unsigned char> buffered = crt::fbuffered(stream);
+        next = from = buffered.data();
+        end = next + buffered.size();
+        fromOffset = crt::ftell(stream);
+    }
+    void GiveBack() { crt::fskip(stream, static_cast<std::size_t>(next - from)); }
+    std::size_t Available() const { return static_cast<std::size_t>(end - next); }
+    // Counted from the start of the file.
+    std::uint64_t Position() const
+    {
+        return static_cast<std::uint64_t>(fromOffset + (next - from));
+    }
+
+    crt::FILE* stream;
+    const unsigned char* next;
+    const unsigned char* end;
+    const unsigned char* from;
+    std::int64_t fromOffset;
+};
+
+// Nothing more is decoded from a failed read or for a failed write, or past an end that came
+// early (it would all be filler). Only the streams' own calls change this.
+bool streamsGoOn(const crt::FILE* input, const crt::FILE* output)
+{
+    return !crt::ferror(input) && !crt::ferror(output) && !crt::feof(input);
+}
+
 // The first input position at which the tenths value passes shown: ceil((shown + 1) * length / 10).
 std::uint64_t nextTenthAt(std::int64_t shown, std::uint32_t length)
 {
@@ -124,25 +157,25 @@ DecodeResult ExtractPcm(crt::FILE* input, crt::FILE* output, std::uint32_t input
     if (inputLength == 0)
         return result;
     OutputWindow window(output, kGroupRoom);
+    unsigned char* out = window.Start();
     crt::fseek(input, startOffset, SEEK_SET);
+    BorrowedInput in(input);
 
     // 64-bit counts: a 32-bit one would wrap near the largest lengths and never stop.
     std::uint64_t consumed = 0;
     std::int64_t lastShown = -1;
     std::uint64_t nextShowAt = 0;
 
+    bool goOn = streamsGoOn(input, output);
     bool stopped = false;
     for (;;) {
-        // Nothing more is decoded from a failed read or for a failed write, past an end that
-        // came early (it would all be filler), or beyond what the output may hold.
-        if (crt::ferror(input) || crt::ferror(output) || crt::feof(input) ||
-            window.Samples() > sampleLimit) {
+        if (!goOn || window.Samples(out) > sampleLimit) {
             stopped = true;
             break;
         }
         observer.Group();
         // Progress in tenths of the input; the division runs only when the value can change.
-        auto position = static_cast<std::uint64_t>(crt::ftell(input));
+        std::uint64_t position = in.Position();
         if (position >= nextShowAt) {
             auto value = static_cast<std::int64_t>(position * 10 / inputLength);
             if (value != lastShown) {
@@ -152,27 +185,29 @@ DecodeResult ExtractPcm(crt::FILE* input, crt::FILE* output, std::uint32_t input
             nextShowAt = nextTenthAt(lastShown, inputLength);
         }
 
-        std::span<const unsigned char> ahead = crt::fbuffered(input);
-        if (ahead.size() >= kGroupLookahead && inputLength - consumed > kGroupInput) {
-            // Locals, so that the stores of samples cannot be taken to change the pointers.
-            const unsigned char* in = ahead.data();
-            unsigned char* out = window.at;
-            decodeGroup(in, out);
-            window.at = out;
-            auto taken = static_cast<std::size_t>(in - ahead.data());
-            crt::fskip(input, taken);
-            consumed += taken;
-        } else if (decodeGroupByBytes(input, window.at, consumed, inputLength)) {
-            break;
+        if (in.Available() >= kGroupLookahead && inputLength - consumed > kGroupInput) {
+            const unsigned char* groupStart = in.next;
+            decodeGroup(in.next, out);
+            consumed += static_cast<std::size_t>(in.next - groupStart);
+        } else {
+            in.GiveBack();
+            bool ended = decodeGroupByBytes(input, out, consumed, inputLength);
+            in.Borrow();
+            goOn = streamsGoOn(input, output);
+            if (ended)
+                break;
         }
-        if (window.Full())
-            window.FlushBlocks();
+        if (window.Full(out)) {
+            out = window.FlushBlocks(out);
+            goOn = streamsGoOn(input, output);
+        }
     }
+    in.GiveBack();
 
     // Buffered bytes go out now, so that a full disk shows before the file is called finished.
-    window.FlushAll();
+    out = window.FlushAll(out);
     crt::fflush(output);
-    result.samples = window.Samples();
+    result.samples = window.Samples(out);
     // A decode that ran to its end read every byte of the stream unless the file ended first;
     // reads past the end that only a cut last token made leave the position at its end.
     bool endedEarly =

@@ -10,10 +10,9 @@ OutputWindow::OutputWindow(crt::FILE* output, std::size_t room)
       block_(memory_.get() + kWindowSize), blockEnd_(block_ + blockSize_)
 {
     std::memset(memory_.get(), 0x80, kWindowSize);
-    at = block_;
 }
 
-void OutputWindow::FlushBlocks()
+unsigned char* OutputWindow::FlushBlocks(unsigned char* at)
 {
     auto pending = static_cast<std::size_t>(at - block_);
     std::size_t whole = pending / blockSize_ * blockSize_;
@@ -21,16 +20,16 @@ void OutputWindow::FlushBlocks()
     written_ += whole;
     // The window and the samples past the whole blocks move to the front.
     std::memmove(memory_.get(), block_ + whole - kWindowSize, kWindowSize + pending - whole);
-    at -= whole;
+    return at - whole;
 }
 
-void OutputWindow::FlushAll()
+unsigned char* OutputWindow::FlushAll(unsigned char* at)
 {
     auto pending = static_cast<std::size_t>(at - block_);
     crt::fwrite(block_, 1, pending, output_);
     written_ += pending;
     std::memmove(memory_.get(), block_ + pending - kWindowSize, kWindowSize);
-    at = block_;
+    return block_;
 }
 
 } // namespace extract
