@@ -34,8 +34,12 @@ MixedStream mixedStream(std::size_t size, std::uint32_t seed)
                 mixed.raw.push_back(raw);
                 continue;
             }
-            // Mostly near, a few far, some that go back to before the start (silence).
-            std::uint32_t distance = (r >> 2) % 4 == 0 ? 1 + (r >> 4) % 4096 : 1 + (r >> 4) % 24;
+            // Half near, a quarter anywhere, a quarter at the window's far end; at first some
+            // go back to before the start (silence).
+            std::uint32_t kind = (r >> 2) % 4;
+            std::uint32_t distance = kind == 0   ? 1 + (r >> 4) % 4096
+                                     : kind == 1 ? 4096 - (r >> 4) % 8
+                                                 : 1 + (r >> 4) % 24;
             std::uint32_t length = 1 + (r >> 16) % 16;
             flags |= 1u << bit;
             mixed.stream.push_back(static_cast<std::uint8_t>(distance & 0xFF));
