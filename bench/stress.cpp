@@ -112,8 +112,8 @@ int many(const std::string& extract, std::size_t count)
     fs::remove_all(dir);
 
     std::printf("many: %zu files (%.1f KiB of input) in one drop\n", count, inputBytes / 1024.0);
-    std::printf("  time %.2f s (%.0f files/s), peak memory %ld KiB, exit status %d\n", run.seconds,
-                count / run.seconds, run.peakKiB, run.status);
+    std::printf("  time %.2f s (%.0f files/s), CPU %.2f s, peak memory %ld KiB, exit status %d\n",
+                run.seconds, count / run.seconds, run.cpuSeconds, run.peakKiB, run.status);
     std::printf("  outputs right %zu of %zu, \"Done.\" shown %zu times, temporary files left %zu\n",
                 right, count, done, left);
     return run.status == 0 && right == count && done == count && left == 0 ? 0 : 1;

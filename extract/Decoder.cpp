@@ -156,7 +156,13 @@ DecodeResult ExtractPcm(crt::FILE* input, crt::FILE* output, std::uint32_t input
     DecodeResult result;
     if (inputLength == 0)
         return result;
-    OutputWindow window(output, kGroupRoom);
+    // Blocks of the output's buffer size, unless the whole output is smaller (an input byte
+    // yields at most 8 samples): a small file's buffer is small, and its memory comes and goes
+    // without the heap growing and shrinking for each file of a drop.
+    std::size_t blockSize = crt::fbufsize(output);
+    if (std::uint64_t most = 8 * std::uint64_t{inputLength} + 16; most < blockSize)
+        blockSize = static_cast<std::size_t>(most);
+    OutputWindow window(output, blockSize, kGroupRoom);
     unsigned char* out = window.Start();
     crt::fseek(input, startOffset, SEEK_SET);
     BorrowedInput in(input);

@@ -4,8 +4,8 @@
 
 namespace extract {
 
-OutputWindow::OutputWindow(crt::FILE* output, std::size_t room)
-    : output_(output), blockSize_(crt::fbufsize(output)),
+OutputWindow::OutputWindow(crt::FILE* output, std::size_t blockSize, std::size_t room)
+    : output_(output), blockSize_(blockSize),
       memory_(new unsigned char[kWindowSize + blockSize_ + room]),
       block_(memory_.get() + kWindowSize), blockEnd_(block_ + blockSize_)
 {

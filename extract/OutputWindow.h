@@ -1,7 +1,7 @@
 // The decoder's output buffer, which is also its window: samples are decoded straight into it,
-// references copy from the 4096 bytes behind the write position, and whole blocks of the
-// output stream's buffer size go out in one write each, the last 4096 bytes staying behind.
-// The caller keeps the write position (in a register, where the compiler can) and hands it in.
+// references copy from the 4096 bytes behind the write position, and whole blocks go out in one
+// write each, the last 4096 bytes staying behind. The caller keeps the write position (in a
+// register, where the compiler can) and hands it in.
 #pragma once
 
 #include <crt/stream.h>
@@ -17,7 +17,7 @@ inline constexpr std::size_t kWindowSize = 4096;
 class OutputWindow {
 public:
     // Past the block, room for what one step may write before the next flush.
-    OutputWindow(crt::FILE* output, std::size_t room);
+    OutputWindow(crt::FILE* output, std::size_t blockSize, std::size_t room);
 
     // The first write position; the 4096 bytes before it hold 0x80, the output form of silence.
     unsigned char* Start() const { return block_; }
