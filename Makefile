@@ -1,20 +1,27 @@
 # make run    installs what is missing, builds and starts the window
 # make test   installs what is missing, builds with the sanitizers and runs every test
+# make test-wine32  also runs the i686 Windows test programs, under wine32 in qemu-i386 (slow)
 # make bench  builds optimised and runs the benchmarks (figures against their goals)
 # make stress builds optimised and runs the stress runs (10,000 files, 1 GiB, nested drops)
 # make screenshots  remakes docs/main-window.png and docs/about-window.png under Xvfb
 # make windows builds pcm-extractor.exe for Windows (i686 and x86_64) with mingw-w64
+# make package writes the .deb and the two Windows zips to build/packages/ and checks them
 # make format applies clang-format
 # make fuzz   builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS (60)
 
 # Debian packages by what needs them.
-BUILD_PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev
+BUILD_PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev zlib1g-dev
 GUI_PACKAGES := qt6-base-dev qt6-qpa-plugins libgl-dev fonts-ipafont-gothic xvfb xauth
-# mingw-w64 builds the Windows executables; wine64 on Xvfb runs the x86_64 one in the tests (the
+# mingw-w64 builds the Windows executables; wine64 on Xvfb runs the x86_64 test programs (the
 # X libraries are those wine loads at run time; the IPA fonts stand in for the forms' faces).
-WINDOWS_PACKAGES := g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 \
-  binutils-mingw-w64-x86-64 wine64 fonts-wine xvfb xauth imagemagick fonts-ipafont-gothic \
-  libxrender1 libxrandr2 libxi6 libxcursor1 libxinerama1 libxcomposite1 libxfixes3
+MINGW_PACKAGES := g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 \
+  binutils-mingw-w64-x86-64
+WINE_X_LIBRARIES := libxrender1 libxrandr2 libxi6 libxcursor1 libxinerama1 libxcomposite1 libxfixes3
+WINDOWS_PACKAGES := $(MINGW_PACKAGES) wine64 fonts-wine xvfb xauth imagemagick fonts-ipafont-gothic \
+  $(WINE_X_LIBRARIES)
+# Only for make test-wine32: Debian's 32-bit wine, run by qemu-i386, for the i686 test programs
+# (make deps adds the i386 architecture for them).
+WINE32_PACKAGES := qemu-user wine32:i386 $(addsuffix :i386,$(WINE_X_LIBRARIES))
 # What the debug build and its tests need: everything above.
 PACKAGES := $(BUILD_PACKAGES) $(GUI_PACKAGES) $(WINDOWS_PACKAGES)
 # Only for make screenshots: a window manager for the frames, and the tools that drive and shoot.
@@ -25,8 +32,13 @@ BENCH_PACKAGES := valgrind
 # Only `make fuzz` needs these; the corpus replays in `make test` build with g++.
 FUZZER_PACKAGES := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
+# Only make package: dpkg-shlibdeps for the dependencies, and the tools that check the result.
+PACKAGE_PACKAGES := dpkg-dev file lintian desktop-file-utils appstream man-db zip unzip \
+  librsvg2-bin imagemagick
+VERSION = $(shell sed -n 's/^project.* VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 
-.PHONY: all deps build test run bench format release screenshots windows fuzz stress
+.PHONY: all deps build test test-wine32 run bench format release screenshots windows fuzz stress \
+  package package-check
 
 all: build
 
@@ -36,11 +48,16 @@ deps:
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
+	  arch=""; \
+	  case "$$missing" in *:i386*) \
+	    dpkg --print-foreign-architectures | grep -qx i386 || arch="dpkg --add-architecture i386 && ";; \
+	  esac; \
 	  if [ "$$(id -u)" = 0 ]; then \
 	    echo "Installing:$$missing"; \
+	    if [ -n "$$arch" ]; then dpkg --add-architecture i386 || exit 1; fi; \
 	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
 	  else \
-	    echo "Missing packages. Run as root:  apt-get install$$missing"; exit 1; \
+	    echo "Missing packages. Run as root:  $${arch}apt-get update && apt-get install$$missing"; exit 1; \
 	  fi; \
 	fi
 
@@ -56,6 +73,14 @@ release:
 
 test: build
 	ctest --preset debug
+
+# The i686 test programs under wine32 in qemu-i386, slow (see the README). Once configured, the
+# build tree keeps PCM_WINE32_TESTS on and make test runs them too.
+test-wine32: build
+	@$(MAKE) --no-print-directory deps PACKAGES="$(WINE32_PACKAGES)"
+	$(CMAKE) --preset debug -DPCM_WINE32_TESTS=ON
+	$(CMAKE) --build --preset debug
+	ctest --preset debug -R 'windows\.wine\.i686\.'
 
 run: release
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY$$QT_QPA_PLATFORM" ]; then \
@@ -82,6 +107,26 @@ windows:
 	$(CMAKE) --build --preset windows-i686
 	$(CMAKE) --preset windows-x86_64
 	$(CMAKE) --build --preset windows-x86_64
+
+# The .deb from the hardened release build, a zip per Windows build; then package-check.
+package:
+	@$(MAKE) --no-print-directory deps \
+	  PACKAGES="$(BUILD_PACKAGES) $(GUI_PACKAGES) $(MINGW_PACKAGES) $(PACKAGE_PACKAGES)"
+	rm -rf build/packages
+	$(CMAKE) --preset package
+	$(CMAKE) --build --preset package
+	cpack --preset package
+	$(CMAKE) --preset windows-i686
+	$(CMAKE) --build --preset windows-i686
+	cpack --preset windows-i686
+	$(CMAKE) --preset windows-x86_64
+	$(CMAKE) --build --preset windows-x86_64
+	cpack --preset windows-x86_64
+	@$(MAKE) --no-print-directory package-check
+
+package-check:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGE_PACKAGES)"
+	sh packaging/check-package.sh build/packages $(VERSION) README.md
 
 stress: release
 	build/release/bench/pcm-stress many build/release/cli/pcm-extract 10000

@@ -1,4 +1,5 @@
 // The entry point: the application's title, its two windows and the message loop.
+#include "app/Title.h"
 #include "forms/About.h"
 #include "forms/Main.h"
 
@@ -10,7 +11,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     try {
         Application->Initialize();
-        Application->Title = "Velmora Tesk PCM Extractor v1.1";
+        Application->Title = kApplicationTitle;
         Application->CreateForm(Form1);
         Application->CreateForm(Form2);
         Application->Run();

@@ -1,6 +1,8 @@
 // pcm-extractor on the Linux desktop: WinMain on the Qt backend.
 #include "extract/Signals.h"
 
+#include <crt/process.h>
+
 #include <vcl.h>
 #include <vcl/QtBackend.h>
 
@@ -48,11 +50,17 @@ int main(int argc, char** argv)
                    stderr);
         return 1;
     }
+    crt::openStandardDescriptors();
+    extract::HandleSignals();
     QtMessageHandler previous = qInstallMessageHandler(leaveOnFatal);
-    auto backend = std::make_unique<QtBackend>(argc, argv);
+    std::unique_ptr<QtBackend> backend;
+    {
+        // Qt's threads start with the ending signals blocked: the main thread takes them.
+        crt::EndingHeld held;
+        backend = std::make_unique<QtBackend>(argc, argv);
+    }
     qInstallMessageHandler(previous);
     InstallBackend(std::move(backend));
-    extract::HandleSignals();
 
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {

@@ -13,6 +13,7 @@
 #include "Measure.h"
 #include "StreamGenerator.h"
 
+#include "app/Title.h"
 #include "extract/Converter.h"
 #include "forms/About.h"
 #include "forms/Main.h"
@@ -225,7 +226,7 @@ int main(int argc, char** argv)
     static int qtArgc = 1;
     static char* qtArgv[] = {argv[0], nullptr};
     InstallBackend(std::make_unique<QtBackend>(qtArgc, qtArgv));
-    Application->Title = "Velmora Tesk PCM Extractor v1.1";
+    Application->Title = kApplicationTitle;
     Application->CreateForm(Form1);
     Application->CreateForm(Form2);
     Form1->Show();

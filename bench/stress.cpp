@@ -199,9 +199,10 @@ int big(const std::string& extract, std::uint64_t megabytes)
 int nested(int depth)
 {
     fs::path dir = scratch("nested");
+    InstallBackend(std::make_unique<NoGuiBackend>());
+    NoGuiBackend& backend = *NoGuiBackend::Current();
     Application->Title = "pcm-stress";
     Application->CreateForm(Form1);
-    NoGuiBackend& backend = *NoGuiBackend::Current();
 
     // File n of the drops is made from seed n, so its expected output can be made again.
     constexpr std::size_t kStreamSize = 300000;

@@ -2,6 +2,8 @@
 
 void TerminalView::FileStarted(const extract::FileNames& names)
 {
+    if (quiet_)
+        return;
     endLine();
     std::fprintf(out_, "FileName : %s\nOutFile  : %s\n", names.input.c_str(), names.output.c_str());
     std::fflush(out_);
@@ -9,6 +11,8 @@ void TerminalView::FileStarted(const extract::FileNames& names)
 
 void TerminalView::Tenth(int tenth)
 {
+    if (quiet_)
+        return;
     char text[32];
     std::snprintf(text, sizeof text, "Extracting... %d0%%", tenth);
     showStatus(text);
@@ -16,18 +20,32 @@ void TerminalView::Tenth(int tenth)
 
 void TerminalView::FileEnded(const extract::FileResult& result)
 {
-    showStatus(result.outcome == extract::Outcome::Converted ? AnsiString("Done.")
-                                                             : result.message);
+    switch (result.outcome) {
+    case extract::Outcome::Converted:
+        if (!quiet_)
+            showStatus("Done.");
+        break;
+    case extract::Outcome::Skipped:
+        if (!quiet_)
+            showStatus(result.message);
+        break;
+    case extract::Outcome::Failed:
+        showStatus(result.message);
+        break;
+    }
     endLine();
+    if (!result.warning.IsEmpty()) {
+        std::fprintf(out_, "%s\n", result.warning.c_str());
+        std::fflush(out_);
+    }
 }
 
 void TerminalView::BatchEnded(const extract::BatchResult& result)
 {
-    AnsiString summary = result.FailureSummary();
-    if (!summary.IsEmpty()) {
-        showStatus(summary);
-        endLine();
-    }
+    if (quiet_ || result.files < 2)
+        return;
+    std::fprintf(out_, "%s\n", result.Counts().c_str());
+    std::fflush(out_);
 }
 
 void TerminalView::showStatus(const AnsiString& text)

@@ -1,5 +1,6 @@
 // Shows a batch on a terminal: each file's names as lines, then its progress and outcome as one
-// updating line when the stream is a terminal, else a line per change.
+// updating line when the stream is a terminal, else a line per change; after more than one
+// file the counts. Quiet, only failures and warnings.
 #pragma once
 
 #include "extract/Converter.h"
@@ -8,7 +9,9 @@
 
 class TerminalView : public extract::BatchEvents {
 public:
-    TerminalView(std::FILE* out, bool interactive) : out_(out), interactive_(interactive) {}
+    TerminalView(std::FILE* out, bool interactive, bool quiet)
+        : out_(out), interactive_(interactive), quiet_(quiet)
+    {}
     ~TerminalView() { endLine(); }
     TerminalView(const TerminalView&) = delete;
     TerminalView& operator=(const TerminalView&) = delete;
@@ -17,7 +20,7 @@ public:
     void Group() override {}
     void Tenth(int tenth) override;
     void FileEnded(const extract::FileResult& result) override;
-    // The batch's closing line, when it has one.
+    // The counts of a batch of more than one file.
     void BatchEnded(const extract::BatchResult& result);
 
 private:
@@ -26,5 +29,6 @@ private:
 
     std::FILE* out_;
     bool interactive_;
+    bool quiet_;
     bool lineOpen_ = false;
 };

@@ -1,58 +1,75 @@
 // pcm-extract: converts the files named on the command line as one batch.
+#include "cli/CommandLine.h"
+#include "cli/Console.h"
 #include "cli/TerminalView.h"
 #include "extract/Converter.h"
 #include "extract/Signals.h"
 
+#include <crt/files.h>
+#include <crt/process.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
-#include <string>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: pcm-extract FILE...\n"
-    "Converts each compressed 8-bit sample file to a WAV file beside it, with the\n"
-    "extension .WAV (mono, 8 bits, 22050 Hz). An existing file of that name is replaced.\n"
-    "\n"
-    "Exit status: 0 when every file was converted, 1 when any failed, 2 on a wrong\n"
-    "command line.\n";
+// Standard output and error take what was written, or the run is a failure: a full disk or a
+// closed pipe must not pass for success.
+bool flushedWell()
+{
+    bool well = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    return std::fflush(stderr) == 0 && !std::ferror(stderr) && well;
+}
+
+int finish(int status)
+{
+    if (flushedWell())
+        return status;
+    return status == 0 ? 1 : status;
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::vector<AnsiString> files;
-    bool options = true;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (options && arg == "--") {
-            options = false;
-        } else if (options && (arg == "--help" || arg == "-h")) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else if (options && arg.size() > 1 && arg[0] == '-') {
-            std::fprintf(stderr, "pcm-extract: unknown option %s\n%s", arg.c_str(), kUsage);
-            return 2;
-        } else {
-            files.emplace_back(arg);
-        }
+    crt::openStandardDescriptors();
+    PrepareArguments(argc, argv);
+    CommandLine line = ParseCommandLine(argc, argv);
+    switch (line.action) {
+    case CommandLine::Action::Help:
+        std::fputs(kUsage, stdout);
+        return finish(0);
+    case CommandLine::Action::Version:
+        std::fputs("pcm-extract " PCM_VERSION "\n", stdout);
+        return finish(0);
+    case CommandLine::Action::Wrong:
+        std::fprintf(stderr, "pcm-extract: %s\n%s", line.error.c_str(), kUsage);
+        return finish(2);
+    case CommandLine::Action::Convert:
+        break;
     }
-    if (files.empty()) {
-        std::fputs(kUsage, stderr);
-        return 2;
+    if (!line.outputFolder.IsEmpty()) {
+        std::optional<crt::PathInfo> folder = crt::pathInfo(line.outputFolder.c_str());
+        if (!folder || !folder->isDirectory) {
+            std::fprintf(stderr, "pcm-extract: cannot write into %s: %s\n",
+                         line.outputFolder.c_str(),
+                         folder ? "not a folder" : crt::errorText(errno));
+            return finish(2);
+        }
     }
 
     extract::HandleSignals();
-    TerminalView view(stderr, isatty(STDERR_FILENO) != 0);
-    extract::Converter converter;
+    TerminalView view(stderr, PrepareProgressLine(stderr), line.quiet);
+    extract::Converter converter({line.outputFolder, line.keepExisting});
+    int status = 1;
     try {
-        extract::BatchResult result = converter.ConvertFiles(files, view);
+        extract::BatchResult result = converter.ConvertFiles(line.files, view);
         view.BatchEnded(result);
-        return result.failed > 0 ? 1 : 0;
+        status = result.failed > 0 ? 1 : 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "\npcm-extract: %s\n", error.what());
-        return 1;
     }
+    return finish(status);
 }

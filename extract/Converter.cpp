@@ -50,7 +50,7 @@ FileResult Converter::convertFile(const AnsiString& path, BatchEvents& events, W
 {
     FileResult result;
     result.path = path;
-    AnsiString outputPath = OutputName(path);
+    AnsiString outputPath = OutputName(path, options_.outputFolder);
     result.names = NamesOf(path, outputPath);
     const FileNames& names = result.names;
     events.FileStarted(names);
@@ -60,13 +60,37 @@ FileResult Converter::convertFile(const AnsiString& path, BatchEvents& events, W
         return result;
     };
 
+    auto writtenBefore = [&](auto same) -> const WrittenOutput* {
+        for (const WrittenOutput& earlier : written)
+            if (same(earlier))
+                return &earlier;
+        return nullptr;
+    };
+    auto alreadyWritten = [&](const WrittenOutput& earlier) {
+        return "Skipped " + names.input + ": " + names.output + " was already written from " +
+               earlier.from;
+    };
+
+    if (options_.keepExisting) {
+        if (std::optional<crt::PathInfo> existing = crt::pathInfo(outputPath.c_str())) {
+            auto sameFile = [&](const WrittenOutput& earlier) {
+                return earlier.id == existing->id;
+            };
+            if (const WrittenOutput* earlier = writtenBefore(sameFile))
+                return fail(alreadyWritten(*earlier));
+            result.outcome = Outcome::Skipped;
+            result.message = "Skipped " + names.input + ": " + names.output + " exists already";
+            return result;
+        }
+    }
     CheckedFile checked = CheckFile(path, outputPath, names);
     if (!checked.failure.IsEmpty())
         return fail(checked.failure);
-    for (const WrittenOutput& earlier : written)
-        if (earlier.key.SameAs(checked.entry.output))
-            return fail("Skipped " + names.input + ": " + names.output +
-                        " was already written from " + earlier.from);
+    auto sameKey = [&](const WrittenOutput& earlier) {
+        return earlier.key.SameAs(checked.entry.output);
+    };
+    if (const WrittenOutput* earlier = writtenBefore(sameKey))
+        return fail(alreadyWritten(*earlier));
     if (inUse_.Conflicts(checked.entry))
         return fail("Skipped " + names.input + ": the conversion in progress is using it");
 
@@ -91,7 +115,12 @@ FileResult Converter::convertFile(const AnsiString& path, BatchEvents& events, W
     WriteWaveHeader(output.Stream(), static_cast<std::uint32_t>(kWaveHeaderSize + decoded.samples));
     if (int code = output.Commit())
         return fail(because("Cannot write", names.output, code));
-    written.push_back({checked.entry.output, names.input});
+    std::optional<crt::PathInfo> committed = crt::pathInfo(outputPath.c_str());
+    written.push_back({checked.entry.output,
+                       committed ? std::optional(committed->id) : std::nullopt, names.input});
+    if (decoded.readPastEnd)
+        result.warning =
+            names.input + ": the stream ends inside a token; the file may be cut short";
     return result;
 }
 

@@ -8,6 +8,8 @@
 
 #include <base/AnsiString.h>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace extract {
@@ -23,8 +25,17 @@ protected:
     ~BatchEvents() = default;
 };
 
+struct ConvertOptions {
+    // Where the outputs go, under the inputs' names; empty: each beside its input.
+    AnsiString outputFolder;
+    // An output that exists already is kept and its file skipped.
+    bool keepExisting = false;
+};
+
 class Converter {
 public:
+    explicit Converter(ConvertOptions options = {}) : options_(std::move(options)) {}
+
     // Converts the files in their order. Called again from inside the events (a drop handled
     // while a file converts), it converts that batch at once and leaves alone every file the
     // interrupted conversion holds.
@@ -33,6 +44,7 @@ public:
 private:
     struct WrittenOutput {
         OutputKey key;
+        std::optional<crt::FileId> id;
         AnsiString from; // the shown name of the input it was written from
     };
     // What one batch wrote so far: a later file of the batch does not replace it.
@@ -40,6 +52,7 @@ private:
 
     FileResult convertFile(const AnsiString& path, BatchEvents& events, Written& written);
 
+    ConvertOptions options_;
     FilesInUse inUse_;
 };
 

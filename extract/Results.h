@@ -16,6 +16,7 @@ struct FileNames {
 
 enum class Outcome {
     Converted, // the output was written
+    Skipped,   // an existing output was kept, as asked
     Failed,    // nothing was written: the file could not be converted or was refused
 };
 
@@ -23,12 +24,16 @@ struct FileResult {
     AnsiString path; // as given
     FileNames names;
     Outcome outcome = Outcome::Converted;
-    // Why the file failed, in a sentence that names it: "Cannot open x.snd: ...".
+    // Why the file was skipped or failed, in a sentence that names it: "Cannot open x.snd: ...".
     AnsiString message;
+    // Something the user should know of a converted file; empty when nothing.
+    AnsiString warning;
 };
 
 struct BatchResult {
     std::size_t files = 0;
+    std::size_t converted = 0;
+    std::size_t skipped = 0;
     std::size_t failed = 0;
     AnsiString lastFailure; // the message of the last file that failed
 
@@ -37,6 +42,8 @@ struct BatchResult {
     // The closing line of a batch in which more than one file was given and any failed:
     // "Done. 1 of 3 files failed: <why>", or "Done. 2 of 3 files failed."; empty otherwise.
     AnsiString FailureSummary() const;
+    // "3 files: 1 converted, 1 skipped, 1 failed".
+    AnsiString Counts() const;
 };
 
 } // namespace extract

@@ -3,6 +3,7 @@
 #include <base/FileNames.h>
 
 #include <crt/files.h>
+#include <crt/process.h>
 
 #include <atomic>
 #include <cerrno>
@@ -38,13 +39,17 @@ int SafeOutput::Create(const AnsiString& target)
         char name[64];
         std::snprintf(name, sizeof name, ".pcm-extract-%016llx.tmp", nextTag());
         temporary_ = folder + name;
-        // Listed before it exists, so that no moment is left in which a signal would miss it.
-        Enlist();
-        stream_ = crt::fopen(temporary_.c_str(), "wbx");
+        int code = 0;
+        {
+            // Listed once it is ours, with no signal taken in between.
+            crt::EndingHeld held;
+            stream_ = crt::fopen(temporary_.c_str(), "wbx");
+            code = errno;
+            if (stream_ != nullptr)
+                Enlist();
+        }
         if (stream_ != nullptr)
             return 0;
-        int code = errno;
-        Delist();
         temporary_ = AnsiString(); // not ours to remove
         if (code != EEXIST)
             return code;
@@ -90,6 +95,7 @@ void SafeOutput::Delist() noexcept
 {
     if (!listed_)
         return;
+    crt::EndingHeld held;
     listed_ = false;
     // Conversions nest, so this is nearly always the newest; the walk is for the rest.
     if (liveOutputs.load() == this) {

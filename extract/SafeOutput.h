@@ -29,7 +29,8 @@ public:
 
 private:
     void Discard();
-    // The outputs being written form a list that a signal handler can walk at any moment.
+    // The outputs being written form a list that the clean-up of an ending signal walks; it
+    // changes only while no clean-up can run.
     void Enlist() noexcept;
     void Delist() noexcept;
 

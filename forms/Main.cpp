@@ -104,5 +104,10 @@ void TForm1::Tenth(int tenth)
 
 void TForm1::FileEnded(const extract::FileResult& result)
 {
-    L_Status->Caption = result.outcome == extract::Outcome::Converted ? "Done." : result.message;
+    if (result.outcome != extract::Outcome::Converted)
+        L_Status->Caption = result.message;
+    else if (!result.warning.IsEmpty())
+        L_Status->Caption = "Done. " + result.warning;
+    else
+        L_Status->Caption = "Done.";
 }

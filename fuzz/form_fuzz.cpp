@@ -5,6 +5,7 @@
 
 #include <vcl.h>
 #include <vcl/FormReader.h>
+#include <vcl/NoGuiBackend.h>
 #include <vcl/Resources.h>
 
 #include <cstdint>
@@ -36,6 +37,8 @@ void clickEverything(TWinControl& form)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    if (InstalledBackend() == nullptr)
+        InstallBackend(std::make_unique<NoGuiBackend>());
     std::string_view text(reinterpret_cast<const char*>(data), size);
 
     // The parser alone: any text either parses or raises EReadError.

@@ -89,6 +89,19 @@ TEST_F(AppTest, PathsLongerThan259BytesAreConverted)
     EXPECT_EQ(readFile(folder + "/long.WAV"), expectedWave());
 }
 
+// A stream whose last token the file cuts is converted, and the status line says what may be
+// missing; control characters of a name are shown escaped.
+TEST_F(AppTest, WarnsOfACutStreamAndShowsNamesSafely)
+{
+    std::string name = "cut\033[2J.snd";
+    writeFile(dir / name, {0x80, 0x05});
+    drop({dir / name});
+    EXPECT_EQ(readFile(dir / "cut\033[2J.WAV"), waveFile({0x80}));
+    EXPECT_EQ(caption(Form1->L_FileName), "cut\\x1B[2J.snd");
+    EXPECT_EQ(status(),
+              "Done. cut\\x1B[2J.snd: the stream ends inside a token; the file may be cut short");
+}
+
 // A drop handled in the middle of a conversion runs to its end first: one file of it converted,
 // one refused because the interrupted conversion writes its output. Then the interrupted file's
 // names and progress come back, and its drop's closing line names the refusal.

@@ -2,13 +2,17 @@
 // arguments it is given, so that no desktop is needed.
 #include "support/TempDir.h"
 
+#include "extract/Signals.h"
+
 #include <shellapi.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -110,6 +114,35 @@ TEST_F(ShellExecuteTest, NothingToOpenFailsQuietly)
     ::setenv("PATH", (dir / "nowhere").c_str(), 1);
     EXPECT_FALSE(succeeded(open("https://pcm-extractor.example.org/")));
     EXPECT_FALSE(exists(dir / "xdg-open.args"));
+}
+
+// The opened program starts with the signals as this process started, not with the closed
+// pipe and the file-size limit ignored.
+TEST_F(ShellExecuteTest, TheOpenedProgramStartsWithTheSignalsOfTheStart)
+{
+    std::string_view recorder = "#!/bin/sh\ngrep '^Sig' /proc/self/status > \"$0.tmp\" && "
+                                "mv \"$0.tmp\" \"$0.args\"\n";
+    writeFile(dir / "xdg-open", Bytes(recorder.begin(), recorder.end()));
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        extract::HandleSignals();
+        ::_exit(succeeded(open("https://pcm-extractor.example.org/")) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    openerArguments(); // waits for what the stand-in wrote
+    ASSERT_TRUE(exists(dir / "xdg-open.args"));
+    Bytes bytes = readFile(dir / "xdg-open.args");
+    std::string text(bytes.begin(), bytes.end());
+    auto mask = [&](const char* field) {
+        std::size_t at = text.find(field);
+        EXPECT_NE(at, std::string::npos) << text;
+        return std::strtoull(text.c_str() + at + std::strlen(field), nullptr, 16);
+    };
+    unsigned long long ignored = mask("SigIgn:");
+    EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1) | 1ull << (SIGXFSZ - 1)), 0u) << text;
 }
 
 } // namespace

@@ -1,12 +1,11 @@
 // Start-up through WinMain: the order of title and windows, which window is shown and where,
 // and what a failure while the windows are built leaves behind.
 #include "support/Program.h"
+#include "support/Title.h"
 
 #include <vcl/FormReader.h>
 
 namespace {
-
-constexpr const char* kTitle = "Velmora Tesk PCM Extractor v1.1";
 
 std::string caption(TControl* control) { return control->Caption.get().str(); }
 

@@ -5,8 +5,9 @@
 //
 // IMAGE_FILE, when given, receives the image alone (what follows the icon file's directory),
 // as a resource compiler's icon entry holds it.
+#include "IconPicture.h"
+
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -14,58 +15,23 @@
 namespace {
 
 constexpr int kSize = 32;
-constexpr int kShades = 16;
+constexpr int kShades = icon::kShades;
 constexpr std::uint8_t kBlack = 0;
 
 using Pixels = std::array<std::array<std::uint8_t, kSize>, kSize>; // [y][x], top row first
 
 // Palette index 1 is the brightest red, kShades the darkest.
-std::uint8_t redShade(int level) { return static_cast<std::uint8_t>(1 + level); }
-std::uint8_t redValue(int level) { return static_cast<std::uint8_t>(0xFF - level * 10); }
+std::uint8_t redShade(int shade) { return static_cast<std::uint8_t>(1 + shade); }
 
-// A speaker facing right with three sound waves in front of it.
-bool isFigure(int x, int y)
-{
-    double cy = 15.5;
-    // Magnet: a block at the left.
-    if (x >= 3 && x <= 8 && y >= 12 && y <= 19)
-        return true;
-    // Cone: widens from the block to the right.
-    if (x >= 9 && x <= 14) {
-        double half = 4.0 + (x - 9) * 1.9;
-        if (std::fabs(y + 0.5 - (cy + 0.5)) <= half)
-            return true;
-    }
-    // Waves: arcs around the cone's mouth.
-    double dx = x + 0.5 - 14.0;
-    double dy = y + 0.5 - (cy + 0.5);
-    if (dx <= 0)
-        return false;
-    double radius = std::hypot(dx, dy);
-    double angle = std::atan2(std::fabs(dy), dx);
-    if (angle > 0.95)
-        return false;
-    for (double wave : {5.5, 9.5, 13.5})
-        if (radius >= wave - 1.0 && radius < wave + 1.0)
-            return true;
-    return false;
-}
-
+// Each pixel takes what the picture has at its centre.
 Pixels draw()
 {
     Pixels pixels{};
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            if (isFigure(x, y)) {
-                pixels[y][x] = kBlack;
-                continue;
-            }
-            // The ground glows from the middle out to the corners.
-            double distance = std::hypot(x + 0.5 - 16.0, y + 0.5 - 16.0);
-            int level = static_cast<int>(distance / 22.7 * kShades);
-            pixels[y][x] = redShade(level < kShades ? level : kShades - 1);
-        }
-    }
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            pixels[y][x] = icon::isFigure(x + 0.5, y + 0.5)
+                               ? kBlack
+                               : redShade(icon::groundShade(x + 0.5, y + 0.5));
     return pixels;
 }
 
@@ -100,7 +66,7 @@ std::vector<std::uint8_t> iconImage(const Pixels& pixels)
     put32(image, 0);   // all of them important
     for (int index = 0; index < 256; ++index) {
         bool red = index >= 1 && index <= kShades;
-        image.insert(image.end(), {0, 0, red ? redValue(index - 1) : std::uint8_t{0}, 0});
+        image.insert(image.end(), {0, 0, red ? icon::redValue(index - 1) : std::uint8_t{0}, 0});
     }
     for (int y = kSize - 1; y >= 0; --y)
         image.insert(image.end(), pixels[y].begin(), pixels[y].end());

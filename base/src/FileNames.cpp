@@ -70,3 +70,10 @@ AnsiString ExtractFilePath(const AnsiString& path)
 {
     return AnsiString(path.view().substr(0, scan(path.view()).separatorEnd));
 }
+
+AnsiString IncludeTrailingPathDelimiter(const AnsiString& path)
+{
+    if (!path.IsEmpty() && scan(path.view()).separatorEnd == path.size())
+        return path;
+    return path + (currentRules() == FileNameRules::Windows ? "\\" : "/");
+}

@@ -2,6 +2,8 @@
 
 #include "os_file.h"
 
+#include <cerrno>
+
 namespace crt {
 namespace {
 
@@ -25,6 +27,14 @@ int os::injectedFault(testing::FileCall call, int fd, std::size_t size)
 {
     const testing::FaultHook& hook = installed();
     return hook ? hook(call, fd, size) : 0;
+}
+
+bool os::injected(testing::FileCall call, int fd, std::size_t size)
+{
+    int code = injectedFault(call, fd, size);
+    if (code != 0)
+        errno = code;
+    return code != 0;
 }
 
 } // namespace crt

@@ -20,5 +20,7 @@ std::int64_t seek(int fd, std::int64_t offset, int whence);
 
 // What a test's fault hook says about the call: 0, or the errno to fail it with.
 int injectedFault(testing::FileCall call, int fd, std::size_t size);
+// Sets errno to the fault a test injects into the call; true when there is one.
+bool injected(testing::FileCall call, int fd, std::size_t size);
 
 } // namespace crt::os

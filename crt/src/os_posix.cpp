@@ -15,15 +15,6 @@ namespace os {
 
 using testing::FileCall;
 
-// Sets errno to a fault a test injects; true when there is one.
-static bool injected(FileCall call, int fd, std::size_t size)
-{
-    int code = injectedFault(call, fd, size);
-    if (code != 0)
-        errno = code;
-    return code != 0;
-}
-
 int openFile(const char* path, OpenMode mode)
 {
     int flags = O_CLOEXEC;

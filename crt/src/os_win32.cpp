@@ -1,6 +1,7 @@
 // The Windows side of the file calls. Descriptors are C runtime descriptors over Win32 file
-// handles, so that the runtime's own filelength and _get_osfhandle work on them. Paths are in
-// the ANSI code page and go to the A functions unchanged.
+// handles, so that the runtime's own _get_osfhandle works on them. Paths come in the ANSI code
+// page and go to the wide functions, as long paths (\\?\) where they would pass MAX_PATH.
+#include "crt/fault_seam.h"
 #include "crt/files.h"
 #include "crt/stream.h"
 #include "os_file.h"
@@ -66,9 +67,38 @@ int failWithLastError()
 
 HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
+std::wstring wideText(const char* text)
+{
+    int size = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    if (size <= 1)
+        return std::wstring();
+    std::wstring converted(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text, -1, converted.data(), size);
+    converted.resize(static_cast<std::size_t>(size - 1));
+    return converted;
+}
+
+// A path the wide calls take whatever its length: one that would pass MAX_PATH (less room for
+// a file name, as folders need) goes as a full \\?\ path, which Windows does not limit.
+std::wstring widePath(const char* path)
+{
+    std::wstring wide = wideText(path);
+    if (wide.size() < MAX_PATH - 12 || wide.rfind(L"\\\\?\\", 0) == 0)
+        return wide;
+    DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return wide;
+    std::wstring full(size, L'\0');
+    size = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+    full.resize(size);
+    if (full.rfind(L"\\\\", 0) == 0) // \\server\share
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
 bool isDirectory(const char* path)
 {
-    DWORD attributes = GetFileAttributesA(path);
+    DWORD attributes = GetFileAttributesW(widePath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -90,8 +120,11 @@ int openFile(const char* path, OpenMode mode)
     DWORD disposition = mode == OpenMode::Read               ? OPEN_EXISTING
                         : mode == OpenMode::CreateOrTruncate ? CREATE_ALWAYS
                                                              : CREATE_NEW;
+    if (injected(testing::FileCall::Open, -1, 0))
+        return -1;
     HANDLE file =
-        CreateFileA(path, access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+        CreateFileW(widePath(path).c_str(), access, kShareAll, nullptr, disposition,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
         // A folder cannot be opened as a file; say so rather than "access denied".
@@ -113,10 +146,20 @@ int openFile(const char* path, OpenMode mode)
     return fd;
 }
 
-int closeFile(int fd) { return _close(fd); }
+int closeFile(int fd)
+{
+    int code = injectedFault(testing::FileCall::Close, fd, 0);
+    int result = _close(fd);
+    if (code == 0)
+        return result;
+    errno = code;
+    return -1;
+}
 
 long readSome(int fd, unsigned char* into, std::size_t size)
 {
+    if (injected(testing::FileCall::Read, fd, size))
+        return -1;
     DWORD got = 0;
     DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
     if (!ReadFile(handleOf(fd), into, want, &got, nullptr)) {
@@ -129,6 +172,8 @@ long readSome(int fd, unsigned char* into, std::size_t size)
 
 bool writeAll(int fd, const unsigned char* data, std::size_t size)
 {
+    if (size > 0 && injected(testing::FileCall::Write, fd, size))
+        return false;
     HANDLE file = handleOf(fd);
     while (size > 0) {
         DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
@@ -149,6 +194,8 @@ bool writeAll(int fd, const unsigned char* data, std::size_t size)
 
 std::int64_t seek(int fd, std::int64_t offset, int whence)
 {
+    if (injected(testing::FileCall::Seek, fd, 0))
+        return -1;
     DWORD method = whence == SEEK_SET ? FILE_BEGIN : whence == SEEK_CUR ? FILE_CURRENT : FILE_END;
     LARGE_INTEGER distance;
     distance.QuadPart = offset;
@@ -173,7 +220,7 @@ std::optional<FileId> fileIdentity(const FILE* stream)
 std::optional<PathInfo> pathInfo(const char* path)
 {
     // No access rights are needed to ask for the identity; backup semantics open folders too.
-    HANDLE file = CreateFileA(path, 0, kShareAll, nullptr, OPEN_EXISTING,
+    HANDLE file = CreateFileW(widePath(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         failWithLastError();
@@ -194,21 +241,23 @@ std::optional<PathInfo> pathInfo(const char* path)
 
 bool isWritable(const char* path)
 {
-    DWORD attributes = GetFileAttributesA(path);
+    DWORD attributes = GetFileAttributesW(widePath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES &&
            (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
 }
 
 int renameReplacing(const char* from, const char* to)
 {
-    if (!MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING))
+    if (os::injected(testing::FileCall::Rename, -1, 0))
+        return -1;
+    if (!MoveFileExW(widePath(from).c_str(), widePath(to).c_str(), MOVEFILE_REPLACE_EXISTING))
         return failWithLastError();
     return 0;
 }
 
 int removeFile(const char* path)
 {
-    if (!DeleteFileA(path))
+    if (!DeleteFileW(widePath(path).c_str()))
         return failWithLastError();
     return 0;
 }
@@ -223,15 +272,8 @@ std::int64_t fileLength(int fd)
 
 bool sameFileName(const char* a, const char* b)
 {
-    auto wide = [](const char* text) {
-        int size = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-        std::wstring converted(static_cast<std::size_t>(size > 0 ? size : 1), L'\0');
-        if (size > 0)
-            MultiByteToWideChar(CP_ACP, 0, text, -1, converted.data(), size);
-        return converted;
-    };
-    std::wstring wa = wide(a);
-    std::wstring wb = wide(b);
+    std::wstring wa = wideText(a);
+    std::wstring wb = wideText(b);
     return CompareStringOrdinal(wa.c_str(), -1, wb.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 

@@ -7,6 +7,7 @@
 #include "support/CaseNames.h"
 #include "support/Streams.h"
 #include "support/TempDir.h"
+#include "support/Title.h"
 
 #include <vcl/NoGuiBackend.h>
 
@@ -14,8 +15,6 @@
 
 #include <string>
 #include <vector>
-
-inline constexpr const char* kTitle = "Velmora Tesk PCM Extractor v1.1";
 
 class AppTest : public ::testing::Test {
 protected:

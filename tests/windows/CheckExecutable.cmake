@@ -1,6 +1,8 @@
-# Checks a cross-built Windows executable without running it: its PE format, the GUI
-# subsystem, that it imports nothing but Windows' own DLLs, and its resources.
-#   cmake -DOBJDUMP=... -DWINDRES=... -DEXE=... -DFORMAT=pei-i386 -P CheckExecutable.cmake
+# Checks a cross-built Windows executable without running it: its PE format, its subsystem,
+# that it imports nothing but Windows' own DLLs, and its resources. KIND is "window" (the
+# default, pcm-extractor.exe) or "console" (pcm-extract.exe).
+#   cmake -DOBJDUMP=... -DWINDRES=... -DEXE=... -DFORMAT=pei-i386 [-DKIND=console]
+#         -P CheckExecutable.cmake
 cmake_policy(VERSION 3.25)
 set(failures 0)
 function(expect variable what)
@@ -40,7 +42,14 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "${OBJDUMP} cannot read ${EXE}")
 endif()
 expect_in(dump "file format ${FORMAT}" "file format ${FORMAT}")
-expect_match(dump "Subsystem[ \t]+00000002" "Windows GUI subsystem")
+if(NOT DEFINED KIND)
+  set(KIND window)
+endif()
+if(KIND STREQUAL "console")
+  expect_match(dump "Subsystem[ \t]+00000003" "Windows console subsystem")
+else()
+  expect_match(dump "Subsystem[ \t]+00000002" "Windows GUI subsystem")
+endif()
 
 # Windows' own DLLs; the C and C++ runtimes are linked in statically.
 set(system_dlls kernel32.dll user32.dll gdi32.dll shell32.dll msvcrt.dll advapi32.dll)
@@ -58,17 +67,20 @@ execute_process(COMMAND "${WINDRES}" -i "${EXE}" -O rc OUTPUT_VARIABLE rc RESULT
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${WINDRES} cannot read the resources of ${EXE}")
 endif()
-expect_in(rc "LANGUAGE 17, 1\n\n\"MAINICON\" 14 /* RT_GROUP_ICON */"
-          "icon group MAINICON, language 1041")
-expect_in(rc "\"\\040\\040\\000\\000\", 1, 8, 0x8a8L, 1"
-          "its one entry: 32 x 32, 1 plane, 8 bits, 2216 bytes, icon 1")
-expect_in(rc "LANGUAGE 17, 1\n\n1 3 /* RT_ICON */" "icon image 1, language 1041")
-foreach(form TFORM1 TFORM2)
-  expect_in(rc "\"${form}\" RCDATA" "form description ${form}")
-endforeach()
+set(settings "")
+if(KIND STREQUAL "window")
+  expect_in(rc "LANGUAGE 17, 1\n\n\"MAINICON\" 14 /* RT_GROUP_ICON */"
+            "icon group MAINICON, language 1041")
+  expect_in(rc "\"\\040\\040\\000\\000\", 1, 8, 0x8a8L, 1"
+            "its one entry: 32 x 32, 1 plane, 8 bits, 2216 bytes, icon 1")
+  expect_in(rc "LANGUAGE 17, 1\n\n1 3 /* RT_ICON */" "icon image 1, language 1041")
+  foreach(form TFORM1 TFORM2)
+    expect_in(rc "\"${form}\" RCDATA" "form description ${form}")
+  endforeach()
+  set(settings "Microsoft.Windows.Common-Controls" "version=\"\"6.0.0.0\"\"")
+endif()
 expect_in(rc "1 24 /* RT_MANIFEST */" "a manifest")
-foreach(setting "UTF-8</activeCodePage>" "true</longPathAware>" "Microsoft.Windows.Common-Controls"
-                "version=\"\"6.0.0.0\"\"")
+foreach(setting "UTF-8</activeCodePage>" "true</longPathAware>" ${settings})
   expect_in(rc "${setting}" "the manifest holds ${setting}")
 endforeach()
 expect_in(rc "VERSIONINFO" "version information")

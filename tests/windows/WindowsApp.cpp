@@ -1,6 +1,6 @@
 #include "WindowsApp.h"
 
-#include <vcl/Backend.h>
+#include <vcl/Win32Backend.h>
 
 #include <shlobj.h>
 
@@ -9,6 +9,9 @@
 
 void WindowsApp::SetUp()
 {
+    // Once for all tests, as the executable's main installs it.
+    if (InstalledBackend() == nullptr)
+        InstallBackend(CreateWin32Backend());
     Application->Initialize();
     Application->Title = kTitle;
     Application->CreateForm(Form1);

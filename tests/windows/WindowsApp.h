@@ -5,6 +5,7 @@
 #include "forms/About.h"
 #include "forms/Main.h"
 #include "support/Streams.h"
+#include "support/Title.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,14 @@
 #include <string>
 #include <vector>
 
-inline constexpr const char* kTitle = "Velmora Tesk PCM Extractor v1.1";
-
 class WindowsApp : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Lets messages through until the condition holds or the time is up; true if it held.
-    static bool pumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000);
+    // Lets messages through until the condition holds or the time is up; true if it held. The
+    // limit is generous: under qemu-i386 the 32-bit build runs many times slower.
+    static bool pumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 60000);
     // Lets through what is pending now.
     static void pump();
 

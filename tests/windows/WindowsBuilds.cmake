@@ -1,7 +1,10 @@
 # Cross-builds the Windows executables from this source tree with mingw-w64 as part of the Linux
-# build: i686 (the target, which cannot run here) and x86_64 (with its test programs, which run
-# under wine64). Adds the ctest tests, label "windows", that check the one and run the other.
+# build, i686 (the target) and x86_64, each with its test programs, and adds the ctest tests,
+# label "windows", that check both executables and run the test programs: x86_64 under wine64,
+# and with PCM_WINE32_TESTS i686 under the 32-bit wine in qemu-i386's user mode (Wine32.cmake).
 option(PCM_WINDOWS_TESTS "Cross-build the Windows executables and test them under wine" ON)
+option(PCM_WINE32_TESTS "Run the i686 test programs too, under wine32 in qemu-i386 (make test-wine32)"
+       OFF)
 if(NOT PCM_WINDOWS_TESTS)
   return()
 endif()
@@ -37,28 +40,20 @@ include(ExternalProject)
 set(windows_i686 "${CMAKE_BINARY_DIR}/windows-i686")
 set(windows_x86_64 "${CMAKE_BINARY_DIR}/windows-x86_64")
 foreach(arch i686 x86_64)
-  if(arch STREQUAL "x86_64")
-    set(tests ON)
-    set(byproducts "${windows_${arch}}/tests/windows/windows_tests.exe"
-                   "${windows_${arch}}/tests/windows/window_shot.exe")
-  else()
-    set(tests OFF)
-    set(byproducts "")
-  endif()
+  set(byproducts "${windows_${arch}}/tests/windows/windows_tests.exe"
+                 "${windows_${arch}}/tests/windows/window_shot.exe")
   # Built every time: the sub-build itself knows what changed.
   ExternalProject_Add(windows-${arch}
     SOURCE_DIR "${PROJECT_SOURCE_DIR}"
     BINARY_DIR "${windows_${arch}}"
     CMAKE_ARGS "-DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchains/mingw-${arch}.cmake"
-               -DCMAKE_BUILD_TYPE=Release -DPCM_TESTS=${tests} -DPCM_BENCH=OFF
+               -DCMAKE_BUILD_TYPE=Release -DPCM_TESTS=ON -DPCM_BENCH=OFF
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
     BUILD_BYPRODUCTS "${windows_${arch}}/app/windows/pcm-extractor.exe" ${byproducts})
 endforeach()
 
 set(here "${CMAKE_CURRENT_SOURCE_DIR}")
-set(prefix "${CMAKE_BINARY_DIR}/wineprefix")
-set(wine_tools "${PCM_WINE}" "${PCM_WINESERVER}" "${prefix}")
 
 # The executables, without running them.
 add_test(NAME windows.i686.executable
@@ -69,30 +64,79 @@ add_test(NAME windows.x86_64.executable
   COMMAND "${CMAKE_COMMAND}" -DOBJDUMP=${PCM_X86_64_OBJDUMP} -DWINDRES=${PCM_X86_64_WINDRES}
           -DEXE=${windows_x86_64}/app/windows/pcm-extractor.exe -DFORMAT=pei-x86-64
           -P "${here}/CheckExecutable.cmake")
-set_tests_properties(windows.i686.executable windows.x86_64.executable PROPERTIES
-  LABELS windows TIMEOUT 60)
+add_test(NAME windows.i686.cli-executable
+  COMMAND "${CMAKE_COMMAND}" -DOBJDUMP=${PCM_I686_OBJDUMP} -DWINDRES=${PCM_I686_WINDRES}
+          -DEXE=${windows_i686}/cli/pcm-extract.exe -DFORMAT=pei-i386 -DKIND=console
+          -P "${here}/CheckExecutable.cmake")
+add_test(NAME windows.x86_64.cli-executable
+  COMMAND "${CMAKE_COMMAND}" -DOBJDUMP=${PCM_X86_64_OBJDUMP} -DWINDRES=${PCM_X86_64_WINDRES}
+          -DEXE=${windows_x86_64}/cli/pcm-extract.exe -DFORMAT=pei-x86-64 -DKIND=console
+          -P "${here}/CheckExecutable.cmake")
+set_tests_properties(windows.i686.executable windows.x86_64.executable
+  windows.i686.cli-executable windows.x86_64.cli-executable PROPERTIES LABELS windows TIMEOUT 60)
 
-# Under wine: one prefix, made by the first test, used by one test at a time.
-add_test(NAME windows.wine.prefix COMMAND sh "${here}/prepare-wine-prefix.sh" ${wine_tools})
-set_tests_properties(windows.wine.prefix PROPERTIES
-  FIXTURES_SETUP wine_prefix RESOURCE_LOCK wine_prefix LABELS windows TIMEOUT 600)
+# Under wine: a prefix for each architecture, made by its first test, used by one test at a time.
+# The tests are the same programs built for each; qemu makes the i686 ones slower.
+set(wine_x86_64 "${PCM_WINE}" "${PCM_WINESERVER}")
+set(wine_archs x86_64)
+if(PCM_WINE32_TESTS)
+  include(Wine32.cmake) # sets wine_i686
+  list(APPEND wine_archs i686)
+endif()
+set(time_limit_x86_64 240)
+set(time_limit_i686 1200)
+set(prefix_time_x86_64 600)
+set(prefix_time_i686 3000)
+foreach(arch ${wine_archs})
+  set(prefix "${CMAKE_BINARY_DIR}/wineprefix-${arch}")
+  set(wine_tools ${wine_${arch}} "${prefix}")
+  set(tests_dir "${windows_${arch}}/tests/windows")
+  add_test(NAME windows.wine.${arch}.prefix
+    COMMAND sh "${here}/prepare-wine-prefix.sh" ${wine_tools})
+  set_tests_properties(windows.wine.${arch}.prefix PROPERTIES
+    FIXTURES_SETUP wine_prefix_${arch} RESOURCE_LOCK wine_prefix_${arch} LABELS windows
+    TIMEOUT ${prefix_time_${arch}})
 
-set(wine_tests "")
-# name and the windows_tests cases it runs
-set(suites Layout "LayoutTest.*" Drop "DropTest.*:ReplaceTest.*" Faults "Faults/FaultTest.*:Lengths.*"
-           About "AboutTest.*" Application "ApplicationTest.*")
-while(suites)
-  list(POP_FRONT suites name filter)
-  add_test(NAME windows.wine.${name}
-    COMMAND sh "${here}/run-under-wine.sh" ${wine_tools}
-            "${windows_x86_64}/tests/windows/windows_tests.exe" --gtest_filter=${filter})
-  list(APPEND wine_tests windows.wine.${name})
-endwhile()
-add_test(NAME windows.wine.executable
-  COMMAND sh "${here}/shoot-executable.sh" ${wine_tools}
+  set(wine_tests "")
+  # name and the windows_tests cases it runs
+  set(suites Layout "LayoutTest.*" Fonts "FontFallbackTest.*" Drop "DropTest.*:ReplaceTest.*"
+             Faults "Faults/FaultTest.*:Lengths.*" About "AboutTest.*"
+             Application "ApplicationTest.*" CommandLine "CommandLine.*"
+             WordSize "WordSizeTest.*:DropHandleTest.*:LargeFileTest.*")
+  while(suites)
+    list(POP_FRONT suites name filter)
+    add_test(NAME windows.wine.${arch}.${name}
+      COMMAND sh "${here}/run-under-wine.sh" ${wine_tools} "${tests_dir}/windows_tests.exe"
+              --gtest_filter=${filter})
+    list(APPEND wine_tests windows.wine.${arch}.${name})
+  endwhile()
+  add_test(NAME windows.wine.${arch}.executable
+    COMMAND sh "${here}/shoot-executable.sh" ${wine_tools} "${tests_dir}/window_shot.exe"
+            "${windows_${arch}}/app/windows/pcm-extractor.exe"
+            "${CMAKE_BINARY_DIR}/windows-shots/${arch}")
+  list(APPEND wine_tests windows.wine.${arch}.executable)
+  math(EXPR test_time "${time_limit_${arch}} + 60")
+  set_tests_properties(${wine_tests} PROPERTIES
+    FIXTURES_REQUIRED wine_prefix_${arch} RESOURCE_LOCK wine_prefix_${arch} LABELS windows
+    TIMEOUT ${test_time} ENVIRONMENT WINE_TIME_LIMIT=${time_limit_${arch}}
+    FAIL_REGULAR_EXPRESSION "PASSED  \\] 0 tests") # a filter that no longer matches anything
+endforeach()
+
+# A second prefix as a user's is, without the face replacements: the forms' faces are missing
+# there and the windows must draw with another.
+set(plain_prefix "${CMAKE_BINARY_DIR}/wineprefix-plain")
+set(plain_tools "${PCM_WINE}" "${PCM_WINESERVER}" "${plain_prefix}")
+add_test(NAME windows.wine.plain.prefix
+  COMMAND sh "${here}/prepare-wine-prefix.sh" ${plain_tools} plain)
+set_tests_properties(windows.wine.plain.prefix PROPERTIES
+  FIXTURES_SETUP wine_plain_prefix RESOURCE_LOCK wine_prefix_x86_64 LABELS windows TIMEOUT 600)
+add_test(NAME windows.wine.plain.Fonts
+  COMMAND sh "${here}/run-under-wine.sh" ${plain_tools}
+          "${windows_x86_64}/tests/windows/windows_tests.exe" --gtest_filter=FontFallbackTest.*)
+add_test(NAME windows.wine.plain.executable
+  COMMAND sh "${here}/shoot-executable.sh" ${plain_tools}
           "${windows_x86_64}/tests/windows/window_shot.exe"
-          "${windows_x86_64}/app/windows/pcm-extractor.exe" "${CMAKE_BINARY_DIR}/windows-shots")
-list(APPEND wine_tests windows.wine.executable)
-set_tests_properties(${wine_tests} PROPERTIES
-  FIXTURES_REQUIRED wine_prefix RESOURCE_LOCK wine_prefix LABELS windows TIMEOUT 300
-  FAIL_REGULAR_EXPRESSION "PASSED  \\] 0 tests") # a filter that no longer matches anything
+          "${windows_x86_64}/app/windows/pcm-extractor.exe" "${CMAKE_BINARY_DIR}/windows-shots-plain")
+set_tests_properties(windows.wine.plain.Fonts windows.wine.plain.executable PROPERTIES
+  FIXTURES_REQUIRED wine_plain_prefix RESOURCE_LOCK wine_prefix_x86_64 LABELS windows TIMEOUT 300
+  FAIL_REGULAR_EXPRESSION "PASSED  \\] 0 tests")

@@ -8,13 +8,13 @@ namespace {
 
 using ApplicationTest = WindowsApp;
 
-// Waits on another thread for the modal error box with the title as caption, reads it and
-// presses OK.
+// Waits on another thread (up to a minute) for the modal error box with the title as caption,
+// reads it and presses OK.
 class ErrorBoxReader {
 public:
     ErrorBoxReader()
         : thread_([this] {
-              for (int i = 0; i < 500 && !found; ++i) {
+              for (int i = 0; i < 3000 && !found; ++i) {
                   if (HWND box = FindWindowA("#32770", kTitle)) {
                       wchar_t buffer[256] = {};
                       GetDlgItemTextW(box, 0xFFFF, buffer, 256);

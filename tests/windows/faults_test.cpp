@@ -6,6 +6,13 @@
 #include "extract/FileChecks.h"
 #include "extract/OutputName.h"
 
+#include "extract/Signals.h"
+
+#include <crt/fault_seam.h>
+#include <crt/process.h>
+
+#include <cerrno>
+
 #include <winioctl.h>
 
 namespace {
@@ -113,6 +120,24 @@ TEST_F(ReplaceTest, AnEarlierLongerOutputIsReplacedWhole)
     EXPECT_EQ(folder.names(), (std::vector<std::wstring>{L"a.WAV", L"a.snd"}));
 }
 
+// The file layer's fault seam holds on Windows too: a rename that fails leaves the earlier
+// output and no temporary file.
+TEST_F(ReplaceTest, AFailedRenameKeepsTheEarlierOutput)
+{
+    TempFolder folder;
+    writeFile(folder / L"k.snd", kStream);
+    writeFile(folder / L"k.WAV", {7, 7, 7});
+    crt::testing::ScopedFaultHook hook([](crt::testing::FileCall call, int, std::size_t) {
+        return call == crt::testing::FileCall::Rename ? EACCES : 0;
+    });
+    HGLOBAL drop = makeDrop({folder / L"k.snd"});
+    ASSERT_TRUE(PostMessageW(mainWindow(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0));
+    pump();
+    EXPECT_EQ(Form1->L_Status->Caption.get(), "Cannot write k.WAV: Permission denied");
+    EXPECT_EQ(readFile(folder / L"k.WAV"), (Bytes{7, 7, 7}));
+    EXPECT_EQ(folder.names(), (std::vector<std::wstring>{L"k.WAV", L"k.snd"}));
+}
+
 // A drop that arrives while a file converts may not write that file's output, whatever the
 // letter case of the name it gives.
 TEST_F(ReplaceTest, ANestedDropOfTheSameNameInOtherLettersIsRefused)
@@ -131,6 +156,26 @@ TEST_F(ReplaceTest, ANestedDropOfTheSameNameInOtherLettersIsRefused)
         Form1->L_Status->Caption.get(),
         "Done. 1 of 2 files failed: Skipped SONG.dat: the conversion in progress is using it");
     EXPECT_EQ(readFile(folder / L"song.WAV"), waveFile(unsignedSamples(raw)));
+}
+
+// The session ends while a file converts: its temporary file goes (Windows removes it once the
+// process is ended, as it is then), and no output is left behind under the target's name.
+TEST_F(ReplaceTest, AnEndingSessionTakesTheTemporaryFile)
+{
+    extract::HandleSignals();
+    Application->OnEndSession = [] { crt::cleanUpForEnding(); };
+    TempFolder folder;
+    writeFile(folder / L"long.snd", literalStream(Bytes(8 << 20, 0x44)));
+    writeFile(folder / L"long.WAV", {3, 3, 3});
+    ASSERT_TRUE(PostMessageW(mainWindow(), WM_DROPFILES,
+                             reinterpret_cast<WPARAM>(makeDrop({folder / L"long.snd"})), 0));
+    ASSERT_TRUE(PostMessageW(mainWindow(), WM_ENDSESSION, TRUE, 0));
+    ASSERT_TRUE(pumpUntil(
+        [] { return !Form1->L_Status->Caption.get().view().starts_with("Extracting"); }, 60000));
+    Application->OnEndSession = nullptr;
+    EXPECT_EQ(Form1->L_Status->Caption.get().view().substr(0, 20), "Cannot write long.WA");
+    EXPECT_EQ(folder.names(), (std::vector<std::wstring>{L"long.WAV", L"long.snd"}));
+    EXPECT_EQ(readFile(folder / L"long.WAV"), (Bytes{3, 3, 3}));
 }
 
 // The length of an input over 2 GB and over 4 GB, as sparse files that cost no disk.

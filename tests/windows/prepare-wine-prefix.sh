@@ -1,14 +1,16 @@
 #!/bin/sh
-# Makes the wine prefix the Windows tests run in, once: a 64-bit prefix with a 1024 x 768
+# Makes a wine prefix the Windows tests run in, once: a prefix of WINE's kind with a 1024 x 768
 # virtual desktop (no window manager needed, the same screen everywhere), the Japanese face
 # names of the form descriptions mapped to the IPA fonts, the same for the title bars' face so
 # that Japanese captions show (Windows links such fonts itself), and the caption-button font.
-#   prepare-wine-prefix.sh WINE WINESERVER PREFIX
+# With "plain" the prefix keeps wine's own font settings: no replacements, as a user's has.
+#   prepare-wine-prefix.sh WINE WINESERVER PREFIX [plain]
 set -eu
 wine=$1
 wineserver=$2
 prefix=$3
-stamp="$prefix/.pcm-prefix-ready-2"
+fonts=${4:-}
+stamp="$prefix/.pcm-prefix-ready-2${fonts:+-$fonts}"
 [ -f "$stamp" ] && exit 0
 
 rm -rf "$prefix"
@@ -21,17 +23,25 @@ log="$prefix/prepare.log"
   printf 'Windows Registry Editor Version 5.00\r\n\r\n'
   printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"="Default"\r\n\r\n'
   printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"Default"="1024x768"\r\n\r\n'
-  printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
-  printf '"\357\274\255\357\274\263 \343\202\264\343\202\267\343\203\203\343\202\257"="IPAGothic"\r\n'
-  printf '"\357\274\255\357\274\263 \357\274\260\343\202\264\343\202\267\343\203\203\343\202\257"="IPAPGothic"\r\n'
-  printf '"Tahoma"="IPAPGothic"\r\n'
-  printf '\r\n'
+  if [ "$fonts" != plain ]; then
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+    printf '"\357\274\255\357\274\263 \343\202\264\343\202\267\343\203\203\343\202\257"="IPAGothic"\r\n'
+    printf '"\357\274\255\357\274\263 \357\274\260\343\202\264\343\202\267\343\203\203\343\202\257"="IPAPGothic"\r\n'
+    printf '"Tahoma"="IPAPGothic"\r\n'
+    printf '\r\n'
+  fi
 } | iconv -f UTF-8 -t UTF-16LE >"$prefix/settings.reg.body"
 { printf '\377\376'; cat "$prefix/settings.reg.body"; } >"$prefix/settings.reg"
 
+# What counts is the finished prefix, not wineboot's status: under qemu its first process stops
+# waiting for the boot after five minutes (and fails) while the boot itself goes on.
 if ! xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" sh -c '
-    "$1" wineboot -i && "$1" regedit /S "$3" && "$2" -w' sh "$wine" "$wineserver" \
-    "$(printf 'Z:%s' "$prefix/settings.reg" | tr / '\\')" >"$log" 2>&1; then
+    "$1" wineboot -i
+    echo "wineboot: exit status $?"
+    "$2" -w
+    [ -f "$4/drive_c/windows/system32/kernel32.dll" ] || { echo "wineboot did not finish"; exit 1; }
+    "$1" regedit /S "$3" && "$2" -w' sh "$wine" "$wineserver" \
+    "$(printf 'Z:%s' "$prefix/settings.reg" | tr / '\\')" "$prefix" >"$log" 2>&1; then
   echo "wine could not set up $prefix:" >&2
   cat "$log" >&2
   exit 1

@@ -1,8 +1,11 @@
 // Measures what the message pump costs the conversion on the win32 backend: the time of one
 // Application->ProcessMessages() call while nothing is pending, and the speed of a conversion
 // dropped on the main window. Run under wine or on Windows: pump_bench [MEGABYTES]
+#include "app/Title.h"
 #include "forms/About.h"
 #include "forms/Main.h"
+
+#include <vcl/Win32Backend.h>
 
 #include <shlobj.h>
 #include <windows.h>
@@ -36,7 +39,8 @@ HGLOBAL dropOf(const std::string& path)
 int main(int argc, char** argv)
 {
     int megabytes = argc > 1 ? std::atoi(argv[1]) : 32;
-    Application->Title = "Velmora Tesk PCM Extractor v1.1";
+    InstallBackend(CreateWin32Backend());
+    Application->Title = kApplicationTitle;
     Application->CreateForm(Form1);
     Application->CreateForm(Form2);
     Application->MainForm()->Show();

@@ -2,7 +2,8 @@
 # Runs a Windows program under wine in the given prefix, on an X display of its own.
 #   run-under-wine.sh WINE WINESERVER PREFIX PROGRAM [ARGUMENT...]
 # The program's output is passed on; wine's own messages go to PREFIX/wine.log and are shown
-# only when the program fails. The exit status is the program's (124 after the time limit).
+# only when the program fails. The exit status is the program's (124 after the time limit,
+# WINE_TIME_LIMIT seconds, 240 unless set).
 set -u
 wine=$1
 wineserver=$2
@@ -12,7 +13,7 @@ export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC
 log="$prefix/wine.log"
 
 "$wineserver" -k 2>/dev/null # what a run cut short may have left
-timeout -k 10 240 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" sh -c '
+timeout -k 10 "${WINE_TIME_LIMIT:-240}" xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" sh -c '
   wine=$1 wineserver=$2
   shift 2
   "$wine" "$@"

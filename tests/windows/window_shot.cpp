@@ -2,6 +2,8 @@
 // pictures of it and of the About window, and closes it with its close box.
 //   window_shot PROGRAM OUT_DIR
 // Exit status 0 when every check passed; what failed is printed.
+#include "support/Title.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -9,9 +11,11 @@
 
 namespace {
 
-constexpr const char* kTitle = "Velmora Tesk PCM Extractor v1.1";
 constexpr const wchar_t* kAboutCaption = L"Velmora Tesk PCM Extractor\x306B\x3064\x3044\x3066";
 int failures = 0;
+// The waits are long enough for the 32-bit build under qemu-i386, many times slower.
+constexpr DWORD kStartMs = 180000;
+constexpr DWORD kWindowMs = 60000;
 
 void check(bool ok, const char* what)
 {
@@ -103,7 +107,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    HWND main = waitFor([] { return FindWindowA(nullptr, kTitle); }, 30000);
+    HWND main = waitFor([] { return FindWindowA(nullptr, kTitle); }, kStartMs);
     check(main != nullptr, "the main window appears with the title as caption");
     if (main == nullptr) {
         TerminateProcess(process.hProcess, 1);
@@ -124,7 +128,7 @@ int main(int argc, char** argv)
     if (about != nullptr) {
         PostMessageA(about, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 8));
         PostMessageA(about, WM_LBUTTONUP, 0, MAKELPARAM(10, 8));
-        HWND dialog = waitFor([] { return FindWindowW(nullptr, kAboutCaption); }, 10000);
+        HWND dialog = waitFor([] { return FindWindowW(nullptr, kAboutCaption); }, kWindowMs);
         check(dialog != nullptr, "About opens its window");
         if (dialog != nullptr) {
             RECT both = around(main);
@@ -136,14 +140,14 @@ int main(int argc, char** argv)
             check(saveScreen(both, out + "\\windows-about.bmp"), "picture of the About window");
             PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
             DWORD start = GetTickCount();
-            while (IsWindowVisible(dialog) && GetTickCount() - start < 5000)
+            while (IsWindowVisible(dialog) && GetTickCount() - start < kWindowMs)
                 Sleep(50);
             check(!IsWindowVisible(dialog), "the close box hides the About window");
         }
     }
 
     PostMessageA(main, WM_SYSCOMMAND, SC_CLOSE, 0);
-    bool ended = WaitForSingleObject(process.hProcess, 15000) == WAIT_OBJECT_0;
+    bool ended = WaitForSingleObject(process.hProcess, kWindowMs) == WAIT_OBJECT_0;
     check(ended, "the close box ends the program");
     DWORD exitCode = 1;
     GetExitCodeProcess(process.hProcess, &exitCode);

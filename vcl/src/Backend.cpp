@@ -1,13 +1,8 @@
 #include "vcl/Backend.h"
 
-#include "vcl/Forms.h"
-#include "vcl/NoGuiBackend.h"
+#include "Shell.h"
 
-#ifdef _WIN32
-#include "vcl/Win32Backend.h"
-#else
-#include "winapi/shell_hooks.h"
-#endif
+#include "vcl/Forms.h"
 
 namespace {
 
@@ -17,40 +12,22 @@ std::unique_ptr<Backend>& installed()
     return backend;
 }
 
-// DragAcceptFiles on Linux reaches the window through its handle.
-void connectShellStandIns()
-{
-#ifndef _WIN32
-    static bool connected = false;
-    if (connected)
-        return;
-    connected = true;
-    winapi::setDragAcceptHandler([](HWND window, bool accept) {
-        if (auto* form = dynamic_cast<TCustomForm*>(TWinControl::FromHandle(window)))
-            form->intfSetAcceptDrops(accept);
-    });
-#endif
-}
-
 } // namespace
+
+Backend* InstalledBackend() { return installed().get(); }
 
 Backend& CurrentBackend()
 {
-    auto& backend = installed();
-    if (!backend) {
-#ifdef _WIN32
-        backend = CreateWin32Backend();
-#else
-        connectShellStandIns();
-        backend = std::make_unique<NoGuiBackend>();
-#endif
-    }
+    Backend* backend = InstalledBackend();
+    if (backend == nullptr)
+        throw EInvalidOperation("No backend is installed: the program installs one with "
+                                "InstallBackend before it creates a form");
     return *backend;
 }
 
 void InstallBackend(std::unique_ptr<Backend> backend)
 {
-    connectShellStandIns();
+    ConnectShell();
     installed() = std::move(backend);
     Application->intfRequestPump();
 }

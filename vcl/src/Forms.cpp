@@ -132,14 +132,13 @@ TModalResult TCustomForm::ShowModal()
     ++modalLevel_;
     Show();
     Changed(Aspect::Modal);
-    Backend& backend = CurrentBackend();
     for (;;) {
         Application->ProcessMessagesNow();
         if (Application->Terminated())
             ModalResult = mrCancel;
         if (ModalResult != mrNone)
             break;
-        backend.waitForMessage();
+        Application->WaitForMessage();
     }
     return ModalResult;
 }
@@ -150,11 +149,19 @@ void TCustomForm::Dispatch(TMessage& message)
     case WM_CLOSE:
         Close();
         break;
+    case WM_ENDSESSION:
+        // The session ends: the process may be ended as soon as the message returns.
+        if (message.WParam != 0 && Application->OnEndSession)
+            Application->OnEndSession();
+        DefaultHandler(message);
+        break;
     default:
         DefaultHandler(message);
         break;
     }
 }
+
+const TIcon& TCustomForm::WindowIcon() const { return Icon.Empty() ? Application->Icon : Icon; }
 
 void TCustomForm::intfDispatch(TMessage& message)
 {
@@ -212,22 +219,28 @@ void TApplication::formCreated(TCustomForm& form)
 
 void TApplication::Run()
 {
-    Backend& backend = CurrentBackend();
     if (mainForm_ != nullptr)
         mainForm_->Show();
     while (!terminated_) {
         ProcessMessagesNow();
         if (terminated_)
             break;
-        backend.waitForMessage();
+        WaitForMessage();
     }
 }
 
 void TApplication::ProcessMessagesNow()
 {
     Backend& backend = CurrentBackend();
+    pump_.LookStarting();
     backend.processPending();
-    pumpCountdown_ = backend.pumpStride();
+    pump_.LookEnded(PumpSchedule::Clock::now());
+}
+
+void TApplication::WaitForMessage()
+{
+    pump_.Interrupt();
+    CurrentBackend().waitForMessage();
 }
 
 void TApplication::HandleException(TObject* sender)

@@ -2,10 +2,6 @@
 
 #include "vcl/SysUtils.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 char32_t DecodeUtf8(std::string_view text, std::size_t& used)
 {
     used = 0;
@@ -55,34 +51,10 @@ void AppendUtf8(std::string& into, char32_t cp)
 AnsiString AnsiFromCodePoints(const std::u32string& codePoints)
 {
     unsigned codePage = GetAnsiCodePage();
+    if (codePage != 65001)
+        return AnsiString(EncodeInCodePage(codePoints, codePage));
     std::string text;
-    if (codePage == 65001) {
-        for (char32_t cp : codePoints)
-            AppendUtf8(text, (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF ? U'?' : cp);
-        return AnsiString(text);
-    }
-#ifdef _WIN32
-    std::wstring wide;
-    for (char32_t cp : codePoints) {
-        if (cp >= 0x10000) {
-            wide += static_cast<wchar_t>(0xD800 + ((cp - 0x10000) >> 10));
-            wide += static_cast<wchar_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-        } else {
-            wide += static_cast<wchar_t>(cp);
-        }
-    }
-    if (wide.empty())
-        return AnsiString();
-    int size = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
-                                   0, nullptr, nullptr);
-    text.resize(static_cast<std::size_t>(size > 0 ? size : 0));
-    if (size > 0)
-        WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), text.data(),
-                            size, nullptr, nullptr);
-    return AnsiString(text);
-#else
     for (char32_t cp : codePoints)
-        text += cp < 0x80 ? static_cast<char>(cp) : '?';
+        AppendUtf8(text, (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF ? U'?' : cp);
     return AnsiString(text);
-#endif
 }

@@ -11,3 +11,6 @@ char32_t DecodeUtf8(std::string_view text, std::size_t& used);
 void AppendUtf8(std::string& into, char32_t codePoint);
 // The code points in the current ANSI code page; what it cannot show becomes '?'.
 AnsiString AnsiFromCodePoints(const std::u32string& codePoints);
+// The code points in a code page other than UTF-8, as far as the system knows it; differs per
+// system (Unicode_posix.cpp, Unicode_win32.cpp).
+std::string EncodeInCodePage(const std::u32string& codePoints, unsigned codePage);

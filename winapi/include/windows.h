@@ -26,6 +26,7 @@ typedef struct HDROP__* HDROP;
 
 #define WM_NULL 0x0000
 #define WM_CLOSE 0x0010
+#define WM_ENDSESSION 0x0016
 #define WM_DROPFILES 0x0233
 
 #define SW_HIDE 0

@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <crt/process.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -79,6 +81,8 @@ bool startDetached(const std::string& program, const std::string& argument)
         return false;
     }
     if (child == 0) {
+        // Neither child may run this process's clean-up, nor hand its dispositions on.
+        crt::restoreStartSignals();
         ::close(status[0]);
         pid_t opener = ::fork();
         if (opener != 0) {

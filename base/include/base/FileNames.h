@@ -18,3 +18,5 @@ AnsiString ChangeFileExt(const AnsiString& path, const AnsiString& extension);
 AnsiString ExtractFileName(const AnsiString& path);
 // The folder part of the path, with its trailing separator; empty for a bare name.
 AnsiString ExtractFilePath(const AnsiString& path);
+// The path with a separator at its end ("\\" on Windows, "/" on POSIX) unless it has one.
+AnsiString IncludeTrailingPathDelimiter(const AnsiString& path);

@@ -1,6 +1,6 @@
-// Lets tests make the file system fail: a hook asked before each call the streams and the file
-// operations make to the operating system. Only the buffer refills and flushes reach it, never
-// a per-byte call, so it costs nothing while unset.
+// Lets tests make the file system fail, on POSIX and on Windows alike: a hook asked before each
+// call the streams and the file operations make to the operating system. Only the buffer refills
+// and flushes reach it, never a per-byte call, so it costs nothing while unset.
 #pragma once
 
 #include <cstddef>
@@ -10,9 +10,9 @@ namespace crt::testing {
 
 enum class FileCall { Open, Read, Write, Seek, Close, Rename };
 
-// fd is the descriptor (-1 for Open and Rename), size the bytes asked for (0 where none).
-// Returns 0 to let the call go ahead, or the errno it fails with. A failed Close still releases
-// the descriptor, as close() on POSIX does.
+// fd is the descriptor (-1 for Open and Rename; on Windows a C runtime descriptor over the file
+// handle), size the bytes asked for (0 where none). Returns 0 to let the call go ahead, or the
+// errno it fails with. A failed Close still releases the descriptor, as close() does.
 using FaultHook = std::function<int(FileCall call, int fd, std::size_t size)>;
 
 // Installs the hook for as long as the object lives.

@@ -1,41 +1,11 @@
 #include "vcl/NoGuiBackend.h"
 
-#include "vcl/Forms.h"
-#include "vcl/SysUtils.h"
+#include "ShellDrop.h"
 
-#include <shellapi.h>
-#ifdef _WIN32
-#include <shlobj.h>
-
-#include <cstring>
-#else
-#include <winapi/drop_table.h>
-#endif
+#include <vcl/Forms.h>
+#include <vcl/SysUtils.h>
 
 namespace {
-
-#ifdef _WIN32
-// A drop as the shell hands it over: a DROPFILES block with the paths, each ending in a zero,
-// and one more zero at the end.
-HDROP registerDrop(const std::vector<std::string>& paths)
-{
-    std::size_t size = sizeof(DROPFILES) + 1;
-    for (const std::string& path : paths)
-        size += path.size() + 1;
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-    auto* block = static_cast<DROPFILES*>(GlobalLock(memory));
-    block->pFiles = sizeof(DROPFILES);
-    char* at = reinterpret_cast<char*>(block + 1);
-    for (const std::string& path : paths) {
-        std::memcpy(at, path.c_str(), path.size() + 1);
-        at += path.size() + 1;
-    }
-    GlobalUnlock(memory);
-    return static_cast<HDROP>(memory);
-}
-#else
-using winapi::registerDrop;
-#endif
 
 class NoGuiPeer : public ControlPeer {
 public:
@@ -75,7 +45,7 @@ bool takesInput(const TControl& control)
 
 } // namespace
 
-NoGuiBackend* NoGuiBackend::Current() { return dynamic_cast<NoGuiBackend*>(&CurrentBackend()); }
+NoGuiBackend* NoGuiBackend::Current() { return dynamic_cast<NoGuiBackend*>(InstalledBackend()); }
 
 std::unique_ptr<ControlPeer> NoGuiBackend::createPeer(TControl& control)
 {
@@ -122,13 +92,9 @@ void NoGuiBackend::PostMessage(TCustomForm& form, TMessage message)
 void NoGuiBackend::PostDrop(TCustomForm& form, std::vector<std::string> paths)
 {
     PostCall([&form, paths = std::move(paths)]() mutable {
-#ifndef _WIN32
-        // On Windows the real DragAcceptFiles cannot reach a window that has no native handle,
-        // so there every form takes drops.
-        if (!form.AcceptsDrops())
+        if (!DropReaches(form))
             return;
-#endif
-        HDROP drop = registerDrop(std::move(paths));
+        HDROP drop = MakeShellDrop(std::move(paths));
         TMessage message;
         message.Msg = WM_DROPFILES;
         message.WParam = reinterpret_cast<WPARAM>(drop);
@@ -163,6 +129,9 @@ void NoGuiBackend::processPending()
         queue_.pop_front();
         event();
     }
+    // The hook acts at every ProcessMessages call.
+    if (pumpHook_)
+        Application->intfRequestPump();
 }
 
 void NoGuiBackend::SetPumpHook(std::function<void()> hook)
@@ -170,8 +139,6 @@ void NoGuiBackend::SetPumpHook(std::function<void()> hook)
     pumpHook_ = std::move(hook);
     Application->intfRequestPump();
 }
-
-int NoGuiBackend::pumpStride() { return pumpHook_ || !queue_.empty() ? 1 : 1 << 30; }
 
 void NoGuiBackend::waitForMessage()
 {

@@ -9,7 +9,6 @@
 #include <shellapi.h>
 #include <winapi/drop_table.h>
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -159,12 +158,10 @@ public:
         case Aspect::Enabled:
             window_->setEnabled(form_.Enabled);
             break;
-        case Aspect::Picture: {
-            // A form without an icon of its own shows the application's.
-            QIcon icon = toQIcon(form_.Icon.Data);
-            window_->setWindowIcon(icon.isNull() ? QApplication::windowIcon() : icon);
+        case Aspect::Picture:
+            // Without any icon the window shows QApplication's, MAINICON.
+            window_->setWindowIcon(toQIcon(form_.WindowIcon().Data));
             break;
-        }
         case Aspect::AcceptDrops:
             window_->setAcceptDrops(form_.AcceptsDrops());
             break;

@@ -12,11 +12,6 @@
 
 namespace {
 
-// ProcessMessages calls (one per eight tokens) between two looks at the clock, and the time
-// between two looks at the native queue: a few microseconds of decoding per clock reading,
-// a few hundred looks at the queue per second.
-constexpr int kPumpStride = 64;
-constexpr auto kLookInterval = std::chrono::milliseconds(4);
 // One look dispatches until nothing is left, or for at most this long (in milliseconds), so
 // that a stream of events cannot hold the conversion up.
 constexpr int kLongestPump = 50;
@@ -33,7 +28,7 @@ QtBackend::QtBackend(int& argc, char** argv)
 
 QtBackend::~QtBackend() = default;
 
-QtBackend* QtBackend::Current() { return dynamic_cast<QtBackend*>(&CurrentBackend()); }
+QtBackend* QtBackend::Current() { return dynamic_cast<QtBackend*>(InstalledBackend()); }
 
 QWidget* QtBackend::WidgetOf(const TControl& control)
 {
@@ -65,10 +60,6 @@ TSize QtBackend::screenSize()
 
 void QtBackend::processPending()
 {
-    auto now = std::chrono::steady_clock::now();
-    if (now - lastLook_ < kLookInterval)
-        return;
-    lastLook_ = now;
     ++QueueLooks;
     QCoreApplication::processEvents(QEventLoop::AllEvents, kLongestPump);
     deliverPosted();
@@ -79,14 +70,11 @@ void QtBackend::processPending()
 // are delivered here instead.
 void QtBackend::deliverPosted() { QCoreApplication::sendPostedEvents(); }
 
-int QtBackend::pumpStride() { return kPumpStride; }
-
 void QtBackend::waitForMessage()
 {
     deliverPosted();
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     deliverPosted();
-    lastLook_ = std::chrono::steady_clock::now();
 }
 
 void QtBackend::showError(const AnsiString& caption, const AnsiString& text)

@@ -2,8 +2,8 @@
 // takes the keyboard focus; a press and release of the left button inside one is a click.
 #include "Win32.h"
 
-#include "vcl/ExtCtrls.h"
-#include "vcl/Forms.h"
+#include <vcl/ExtCtrls.h>
+#include <vcl/Forms.h>
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "Win32.h"
 #include "WindowStyles.h"
 
-#include "vcl/Forms.h"
+#include <vcl/Forms.h>
 
 #include <shellapi.h>
 
@@ -49,8 +49,8 @@ FormWindow::FormWindow(Win32Backend& backend, TCustomForm& form)
     CreateWindowExA(styles_.exStyle, kFormWindowClass, form.Caption.get().c_str(), styles_.style,
                     bounds.Left, bounds.Top, size.cx, size.cy, owner, nullptr, backend.instance(),
                     this);
-    // A form without an icon of its own shows the application's; the window class has MAINICON.
-    const TIcon& icon = !form.Icon.Empty() ? form.Icon : Application->Icon;
+    // Without an icon the window shows its class's, MAINICON.
+    const TIcon& icon = form.WindowIcon();
     if (!icon.Empty()) {
         icon_ = IconFromFile(icon, nullptr);
         if (icon_ != nullptr) {

@@ -1,6 +1,48 @@
 #include "Gdi.h"
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+int CALLBACK noteFace(const LOGFONTA* face, const TEXTMETRICA*, DWORD type, LPARAM found)
+{
+    auto* faces = reinterpret_cast<std::vector<std::string>*>(found);
+    // Faces named with '@' are the vertical forms of others.
+    if (face->lfFaceName[0] != '@' && (type & TRUETYPE_FONTTYPE) != 0)
+        faces->push_back(face->lfFaceName);
+    return 1;
+}
+
+// The installed faces that have the charset, or only the named one if it is among them.
+std::vector<std::string> facesWith(BYTE charset, const std::string& name)
+{
+    LOGFONTA wanted{};
+    wanted.lfCharSet = charset;
+    std::strncpy(wanted.lfFaceName, name.c_str(), LF_FACESIZE - 1);
+    std::vector<std::string> faces;
+    HDC screen = GetDC(nullptr);
+    EnumFontFamiliesExA(screen, &wanted, noteFace, reinterpret_cast<LPARAM>(&faces), 0);
+    ReleaseDC(nullptr, screen);
+    return faces;
+}
+
+// The named face where it is installed with the charset; else the first face that has the
+// charset, so that the text shows in real glyphs rather than in a face without them; else the
+// system's default face for any charset.
+std::pair<std::string, BYTE> faceToUse(const std::string& name, BYTE charset)
+{
+    if (name.empty() || name.size() >= LF_FACESIZE || !facesWith(charset, name).empty())
+        return {name, charset};
+    std::vector<std::string> others = facesWith(charset, "");
+    if (!others.empty())
+        return {others.front(), charset};
+    return {name, DEFAULT_CHARSET};
+}
+
+} // namespace
 
 FontCache::~FontCache()
 {
@@ -14,13 +56,13 @@ HFONT FontCache::get(const TFont& font)
     auto it = fonts_.find(key);
     if (it != fonts_.end())
         return it->second;
-    // The face name is in the ANSI code page, as CreateFontA takes it; Windows puts a font of
-    // its choice in place of a face it does not have.
+    // The face name is in the ANSI code page, as CreateFontA takes it.
+    auto [face, charset] = faceToUse(font.Name.str(), static_cast<BYTE>(font.Charset));
     HFONT made = CreateFontA(font.Height, 0, 0, 0, (font.Style & fsBold) != 0 ? FW_BOLD : FW_NORMAL,
                              (font.Style & fsItalic) != 0, (font.Style & fsUnderline) != 0,
-                             (font.Style & fsStrikeOut) != 0, static_cast<DWORD>(font.Charset),
-                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                             DEFAULT_PITCH | FF_DONTCARE, font.Name.c_str());
+                             (font.Style & fsStrikeOut) != 0, charset, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                             face.c_str());
     if (made == nullptr)
         made = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     fonts_.emplace(key, made);
@@ -36,21 +78,14 @@ COLORREF ColorRefOf(TColor color)
 
 HICON IconFromFile(const TIcon& icon, SIZE* size)
 {
-    const std::vector<std::uint8_t>& data = icon.Data;
-    auto u16 = [&](std::size_t at) { return static_cast<unsigned>(data[at] | data[at + 1] << 8); };
-    auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
-    // Icon file: 6-byte header (0, type 1, count), then 16-byte entries.
-    if (data.size() < 22 || u16(0) != 0 || u16(2) != 1 || u16(4) == 0)
+    std::span<const std::uint8_t> image = icon.FirstImage();
+    if (image.empty())
         return nullptr;
-    int width = data[6] != 0 ? data[6] : 256;
-    int height = data[7] != 0 ? data[7] : 256;
-    std::size_t bytes = u32(14);
-    std::size_t offset = u32(18);
-    if (offset > data.size() || bytes > data.size() - offset)
-        return nullptr;
-    std::vector<BYTE> image(data.begin() + static_cast<std::ptrdiff_t>(offset),
-                            data.begin() + static_cast<std::ptrdiff_t>(offset + bytes));
-    HICON made = CreateIconFromResourceEx(image.data(), static_cast<DWORD>(image.size()), TRUE,
+    // CreateIconFromResourceEx takes the bytes as writable.
+    std::vector<BYTE> bytes(image.begin(), image.end());
+    int width = icon.Width();
+    int height = icon.Height();
+    HICON made = CreateIconFromResourceEx(bytes.data(), static_cast<DWORD>(bytes.size()), TRUE,
                                           0x00030000, width, height, LR_DEFAULTCOLOR);
     if (made != nullptr && size != nullptr)
         *size = SIZE{width, height};

@@ -1,7 +1,7 @@
 // GDI objects for the core's plain values: fonts, colours and icons.
 #pragma once
 
-#include "vcl/Graphics.h"
+#include <vcl/Graphics.h>
 
 #include <windows.h>
 

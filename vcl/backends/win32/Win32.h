@@ -4,7 +4,7 @@
 
 #include "Gdi.h"
 
-#include "vcl/Backend.h"
+#include <vcl/Backend.h>
 
 #include <windows.h>
 
@@ -19,7 +19,6 @@ public:
     TSize textExtent(const TFont& font, const AnsiString& text) override;
     TSize screenSize() override;
     void processPending() override;
-    int pumpStride() override { return stride_; }
     void waitForMessage() override;
     void showError(const AnsiString& caption, const AnsiString& text) override;
 
@@ -27,17 +26,9 @@ public:
     FontCache& fonts() { return fonts_; }
 
 private:
-    // Aims at one look at the queue every few milliseconds while ProcessMessages is called in
-    // a tight loop: the number of calls between two looks doubles or halves to get there.
-    void adaptStride(LONGLONG pumpStart);
-
     HINSTANCE instance_;
     HDC measuring_;
     FontCache fonts_;
-    int stride_ = 1;
-    LONGLONG ticksPerSecond_ = 0;
-    LONGLONG lastPumpEnd_ = 0;
-    bool timing_ = false; // false until a pump ends after the last wait
 };
 
 // The window procedure of a class whose windows each mirror one Window object: the object comes

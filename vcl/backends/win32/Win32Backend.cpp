@@ -1,30 +1,14 @@
-#include "Win32.h"
-
-#include "vcl/Forms.h"
 #include "vcl/Win32Backend.h"
 
-namespace {
+#include "Win32.h"
 
-constexpr LONGLONG kPumpIntervalMs = 4;
-constexpr int kMaxStride = 1 << 20;
-
-LONGLONG now()
-{
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return counter.QuadPart;
-}
-
-} // namespace
+#include <vcl/Forms.h>
 
 std::unique_ptr<Backend> CreateWin32Backend() { return std::make_unique<Win32Backend>(); }
 
 Win32Backend::Win32Backend()
     : instance_(GetModuleHandleA(nullptr)), measuring_(CreateCompatibleDC(nullptr))
 {
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    ticksPerSecond_ = frequency.QuadPart;
     RegisterFormWindowClass(instance_);
     RegisterControlWindowClass(instance_);
 }
@@ -56,7 +40,6 @@ TSize Win32Backend::screenSize()
 
 void Win32Backend::processPending()
 {
-    adaptStride(now());
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
@@ -66,26 +49,11 @@ void Win32Backend::processPending()
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
-    lastPumpEnd_ = now();
-    timing_ = true;
-}
-
-void Win32Backend::adaptStride(LONGLONG pumpStart)
-{
-    if (!timing_)
-        return;
-    LONGLONG elapsed = pumpStart - lastPumpEnd_;
-    LONGLONG target = ticksPerSecond_ * kPumpIntervalMs / 1000;
-    if (elapsed < target / 2 && stride_ < kMaxStride)
-        stride_ *= 2;
-    else if (elapsed > target * 2 && stride_ > 1)
-        stride_ /= 2;
 }
 
 void Win32Backend::waitForMessage()
 {
     MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    timing_ = false; // the wait says nothing about how fast ProcessMessages is called
 }
 
 void Win32Backend::showError(const AnsiString& caption, const AnsiString& text)

@@ -1,7 +1,7 @@
 // Window styles of a form from its border style and border icons.
 #pragma once
 
-#include "vcl/Forms.h"
+#include <vcl/Forms.h>
 
 #include <windows.h>
 

@@ -38,16 +38,20 @@ public:
     virtual std::unique_ptr<ControlPeer> createPeer(TControl& control) = 0;
     virtual TSize textExtent(const TFont& font, const AnsiString& text) = 0;
     virtual TSize screenSize() = 0;
-    // Dispatches what is pending and returns when nothing is left.
+    // Dispatches what is pending and returns when nothing is left. The application decides how
+    // often to call it (see PumpSchedule); a backend that has something queued of its own asks
+    // for an early call with Application->intfRequestPump().
     virtual void processPending() = 0;
-    // How many ProcessMessages calls may pass without looking at the queue.
-    virtual int pumpStride() { return 1; }
-    // Blocks until something may be pending.
+    // Blocks until something may be pending; it may dispatch what arrives.
     virtual void waitForMessage() = 0;
     // A modal message box with the error icon and an OK button; returns when it is dismissed.
     virtual void showError(const AnsiString& caption, const AnsiString& text) = 0;
 };
 
-// The backend the process runs on until another is installed: win32 on Windows, else nogui.
+// The backend the program installed at start; the library names none of its own. Raises
+// EInvalidOperation while none is installed.
 Backend& CurrentBackend();
+// The installed backend, or null.
+Backend* InstalledBackend();
+// Replaces the backend (null uninstalls it); the forms made on the one before must be gone.
 void InstallBackend(std::unique_ptr<Backend> backend);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "vcl/Controls.h"
+#include "vcl/PumpSchedule.h"
 #include "vcl/SysUtils.h"
 
 #include <functional>
@@ -51,8 +52,8 @@ public:
     int TextHeight = 12;
     TModalResult ModalResult = mrNone;
 
-    // The window message dispatch: WM_CLOSE closes the form, every other message goes to the
-    // window system's default handling.
+    // The window message dispatch: WM_CLOSE closes the form, WM_ENDSESSION tells the
+    // application, every message but WM_CLOSE goes to the window system's default handling.
     virtual void Dispatch(TMessage& message);
     void Show();
     void Hide();
@@ -65,6 +66,8 @@ public:
     TModalResult ShowModal();
     bool Modal() const { return modalLevel_ > 0; }
     bool AcceptsDrops() const { return acceptDrops_; }
+    // What the window shows as its icon: Icon, or the application's when it has none.
+    const TIcon& WindowIcon() const;
 
     // From the backend: a message for this window; exceptions go to the application.
     void intfDispatch(TMessage& message);
@@ -138,6 +141,9 @@ public:
     TIcon Icon;
     // Called instead of ShowException for an exception that escapes a handler.
     std::function<void(TObject* Sender, const Exception& E)> OnException;
+    // Called when the user's session ends (WM_ENDSESSION), after which the process may be
+    // ended at any moment.
+    std::function<void()> OnEndSession;
 
     // Allocates the form, stores it in reference before its constructor runs, and constructs
     // it owned by the application; the first form becomes the main form. On an exception the
@@ -150,15 +156,18 @@ public:
     TCustomForm* MainForm() const { return mainForm_; }
 
     // Lets pending messages through. Cheap when nothing is pending: the backend's queue is only
-    // looked at every pumpStride calls or when the backend asked for it.
+    // looked at every few milliseconds (see PumpSchedule), or at the next call when asked for.
     void ProcessMessages()
     {
-        if (--pumpCountdown_ <= 0)
+        if (pump_.Due() && pump_.LookNow(PumpSchedule::Clock::now()))
             ProcessMessagesNow();
     }
+    // Lets pending messages through now.
     void ProcessMessagesNow();
+    // Blocks until a message may be pending; the message loops call it between two looks.
+    void WaitForMessage();
     // From the backend: look at the queue at the next ProcessMessages.
-    void intfRequestPump() { pumpCountdown_ = 0; }
+    void intfRequestPump() { pump_.Request(); }
 
     // Reports the exception being handled (call inside a catch block): to OnException when set,
     // else through ShowException. Exceptions of other kinds are reported as Exceptions.
@@ -174,7 +183,7 @@ private:
     void formCreated(TCustomForm& form);
 
     TCustomForm* mainForm_ = nullptr;
-    int pumpCountdown_ = 0;
+    PumpSchedule pump_;
     bool terminated_ = false;
 };
 

@@ -1,6 +1,8 @@
 // Fonts, colours and icons: plain values that the backends draw with.
 #pragma once
 
+#include "vcl/IconFile.h"
+
 #include <base/AnsiString.h>
 
 #include <cstdint>
@@ -33,9 +35,6 @@ struct TFont {
     int PixelHeight() const { return Height < 0 ? -Height : Height; }
     friend bool operator==(const TFont&, const TFont&) = default;
 };
-
-// Whether the bytes are an icon file: its header, and a directory whose images lie inside it.
-bool IsIconFile(std::span<const std::uint8_t> bytes);
 
 // An icon as the bytes of an icon file; empty when no icon is set.
 struct TIcon {

@@ -2,9 +2,8 @@
 // the first form is created and uninstall it after the last one is destroyed.
 #pragma once
 
-#include "vcl/Backend.h"
+#include <vcl/Backend.h>
 
-#include <chrono>
 #include <memory>
 
 class QApplication;
@@ -27,10 +26,8 @@ public:
     std::unique_ptr<ControlPeer> createPeer(TControl& control) override;
     TSize textExtent(const TFont& font, const AnsiString& text) override;
     TSize screenSize() override;
-    // Looks at the native queue only when it last did so a few milliseconds ago or more; the
-    // message loops wait with waitForMessage, which dispatches whatever has arrived.
     void processPending() override;
-    int pumpStride() override;
+    // Dispatches whatever arrives while it waits.
     void waitForMessage() override;
     void showError(const AnsiString& caption, const AnsiString& text) override;
 
@@ -38,5 +35,4 @@ private:
     static void deliverPosted();
 
     std::unique_ptr<QApplication> application_;
-    std::chrono::steady_clock::time_point lastLook_{};
 };

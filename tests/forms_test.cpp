@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr const char* kTitle = "Velmora Tesk PCM Extractor v1.1";
 constexpr Cardinal kMouseMove = 0x0200;
 
 std::string caption(TControl* control) { return control->Caption.get().str(); }
@@ -17,7 +16,7 @@ bool aboutIsOpen() { return Form2->Modal(); }
 // Raw samples of a file long enough to span many pumps.
 const Bytes kLongRaw(3000, 0x35);
 
-class WindowsTest : public ProgramTest {
+class FormsTest : public ProgramTest {
 protected:
     void SetUp() override
     {
@@ -42,7 +41,7 @@ protected:
     std::vector<std::string> statusLog;
 };
 
-TEST_F(WindowsTest, ADropReachesTheBatchOnceAndOtherMessagesTheDefaultHandling)
+TEST_F(FormsTest, ADropReachesTheBatchOnceAndOtherMessagesTheDefaultHandling)
 {
     std::string input = longFile("one.snd");
     script.then([&] {
@@ -55,7 +54,7 @@ TEST_F(WindowsTest, ADropReachesTheBatchOnceAndOtherMessagesTheDefaultHandling)
     EXPECT_EQ(backend->DefaultHandled, std::vector<Cardinal>{kMouseMove});
 }
 
-TEST_F(WindowsTest, AboutOpensOnTheMainWindowsCornerAsTheSameWindowEveryTime)
+TEST_F(FormsTest, AboutOpensOnTheMainWindowsCornerAsTheSameWindowEveryTime)
 {
     struct Showing {
         TForm2* form;
@@ -97,7 +96,7 @@ TEST_F(WindowsTest, AboutOpensOnTheMainWindowsCornerAsTheSameWindowEveryTime)
     EXPECT_TRUE(backend->ErrorBoxes.empty());
 }
 
-TEST_F(WindowsTest, AboutOpenedDuringAConversionHoldsItUntilClosed)
+TEST_F(FormsTest, AboutOpenedDuringAConversionHoldsItUntilClosed)
 {
     std::string input = longFile("held.snd");
     std::size_t shownWhenOpened = 0;
@@ -128,7 +127,7 @@ TEST_F(WindowsTest, AboutOpenedDuringAConversionHoldsItUntilClosed)
     EXPECT_EQ(readFile(dir / "held.WAV"), longWave());
 }
 
-TEST_F(WindowsTest, ClosingDuringABatchLetsEveryFileOfItFinish)
+TEST_F(FormsTest, ClosingDuringABatchLetsEveryFileOfItFinish)
 {
     std::vector<std::string> inputs = {longFile("a.snd"), longFile("b.snd"), longFile("c.snd")};
     bool terminatedAtOnce = false;
@@ -149,7 +148,7 @@ TEST_F(WindowsTest, ClosingDuringABatchLetsEveryFileOfItFinish)
     EXPECT_EQ(std::count(statusLog.begin(), statusLog.end(), "Done."), 3);
 }
 
-class HandlerExceptionTest : public WindowsTest, public ::testing::WithParamInterface<bool> {};
+class HandlerExceptionTest : public FormsTest, public ::testing::WithParamInterface<bool> {};
 
 // The About button's handler raises; the click comes before a drop or during its conversion.
 TEST_P(HandlerExceptionTest, OneErrorBoxAndTheLoopGoesOn)
@@ -177,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, HandlerExceptionTest, ::testing::Values(false,
                              return info.param ? "DuringAConversion" : "BetweenDrops";
                          });
 
-TEST_F(WindowsTest, AddressLabelsHandTheirTextToTheShellAndNothingElseDoes)
+TEST_F(FormsTest, AddressLabelsHandTheirTextToTheShellAndNothingElseDoes)
 {
     ShellRecorder shell;
     bool stillOpen = false;

@@ -2,7 +2,7 @@
 // in-memory queue, a hook can act at every pump, and text is 6 px per half-width character.
 #pragma once
 
-#include "vcl/Backend.h"
+#include <vcl/Backend.h>
 
 #include <deque>
 #include <functional>
@@ -53,7 +53,6 @@ public:
     TSize textExtent(const TFont& font, const AnsiString& text) override;
     TSize screenSize() override { return Screen; }
     void processPending() override;
-    int pumpStride() override;
     // Nothing can arrive while the queue is empty (and the hook posts nothing), so waiting then
     // ends the application.
     void waitForMessage() override;

@@ -1,0 +1,5 @@
+// The application's title: the main window's caption, the About window's first line and the
+// caption of its error boxes.
+#pragma once
+
+inline constexpr const char* kApplicationTitle = "Velmora Tesk PCM Extractor v1.1";

@@ -1,0 +1,40 @@
+// What a converting process sets up about itself: standard descriptors that are open, and
+// signals (console events on Windows) that end it only after a clean-up.
+#pragma once
+
+namespace crt {
+
+// Opens the null device on any of descriptors 0 to 2 that is closed, so that no file the
+// program opens later becomes its standard input, output or error.
+void openStandardDescriptors();
+
+// From here on a signal that ends the process (SIGINT, SIGTERM, SIGHUP, SIGQUIT; on Windows
+// every console event) first runs cleanUp, on the main thread, and then ends it as it would
+// have; one that was ignored when the process started stays ignored. A closed pipe and a
+// file-size limit become failed writes instead of ending it. cleanUp must be safe in a signal
+// handler.
+void handleEndingSignals(void (*cleanUp)() noexcept);
+
+// Runs the clean-up as an ending signal would, without ending the process: for a session that
+// ends (WM_ENDSESSION). Nothing when none was set.
+void cleanUpForEnding() noexcept;
+
+// While it lives, no clean-up runs in between: the signals are blocked in this thread (on
+// Windows a lock is held that the console handler takes too). Guards the changes to what
+// cleanUp walks. Threads started meanwhile inherit the block.
+class EndingHeld {
+public:
+    EndingHeld() noexcept;
+    ~EndingHeld();
+    EndingHeld(const EndingHeld&) = delete;
+    EndingHeld& operator=(const EndingHeld&) = delete;
+
+private:
+    alignas(16) unsigned char saved_[128]; // the thread's signal mask before
+};
+
+// In a child about to exec another program: the signal dispositions and mask as they were when
+// the process started. Async-signal-safe.
+void restoreStartSignals() noexcept;
+
+} // namespace crt

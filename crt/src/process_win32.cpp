@@ -1,0 +1,56 @@
+#include "crt/process.h"
+
+#include <windows.h>
+
+#include <new>
+
+namespace crt {
+namespace {
+
+void (*cleanUpFunction)() noexcept = nullptr;
+
+// Taken by the console handler's thread and around every change to what the clean-up walks.
+CRITICAL_SECTION& endingLock()
+{
+    static CRITICAL_SECTION* lock = [] {
+        auto* made = new CRITICAL_SECTION;
+        InitializeCriticalSection(made);
+        return made;
+    }();
+    return *lock;
+}
+
+// Every console event ends the process once the handler returns FALSE: Ctrl+C, Ctrl+Break, the
+// console closed, logoff and shutdown.
+BOOL WINAPI endAfterCleaning(DWORD)
+{
+    cleanUpForEnding();
+    return FALSE;
+}
+
+} // namespace
+
+// A process without a console has no standard handles to mistake for files.
+void openStandardDescriptors() {}
+
+void handleEndingSignals(void (*cleanUp)() noexcept)
+{
+    endingLock();
+    cleanUpFunction = cleanUp;
+    SetConsoleCtrlHandler(endAfterCleaning, TRUE);
+}
+
+void cleanUpForEnding() noexcept
+{
+    EndingHeld held;
+    if (cleanUpFunction != nullptr)
+        cleanUpFunction();
+}
+
+EndingHeld::EndingHeld() noexcept { EnterCriticalSection(&endingLock()); }
+
+EndingHeld::~EndingHeld() { LeaveCriticalSection(&endingLock()); }
+
+void restoreStartSignals() noexcept {}
+
+} // namespace crt
