@@ -1,7 +1,7 @@
 # make run    installs what is missing, builds and starts the window
 # make test   installs what is missing, builds with the sanitizers and runs every test
 # make test-wine32  also runs the i686 Windows test programs, under wine32 in qemu-i386 (slow)
-# make bench  builds optimised and runs the benchmarks
+# make bench  builds optimised and runs the benchmarks (figures against their goals)
 # make stress builds optimised and runs the stress runs (10,000 files, 1 GiB, nested drops)
 # make screenshots  remakes docs/main-window.png and docs/about-window.png under Xvfb
 # make windows builds pcm-extractor.exe for Windows (i686 and x86_64) with mingw-w64
@@ -29,6 +29,8 @@ PACKAGES := $(BUILD_PACKAGES) $(GUI_PACKAGES) $(WINDOWS_PACKAGES)
 # Only for make screenshots: a window manager for the frames, and the tools that drive and shoot.
 SCREENSHOT_PACKAGES := openbox xdotool x11-utils imagemagick
 CMAKE := cmake
+# Only `make bench` needs this: it counts the instructions each program executes.
+BENCH_PACKAGES := valgrind
 # Only `make fuzz` needs these; the corpus replays in `make test` build with g++.
 FUZZER_PACKAGES := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
@@ -90,7 +92,9 @@ run: release
 	fi
 	build/release/app/pcm-extractor
 
+# Each benchmark prints its figures against their goals; it fails only when an output is wrong.
 bench: release
+	@$(MAKE) --no-print-directory deps PACKAGES="$(BENCH_PACKAGES)"
 	build/release/bench/pcm_bench build/release/cli/pcm-extract build/release/bench/pcm-baseline
 	build/release/bench/pcm_qt_bench build/release/cli/pcm-extract
 

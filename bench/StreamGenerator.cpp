@@ -21,7 +21,12 @@ struct Random {
 
 } // namespace
 
-void writeBenchmarkStream(const std::string& path, std::uint64_t size)
+const char* nameOf(StreamMix mix)
+{
+    return mix == StreamMix::ReferenceHeavy ? "reference-heavy" : "literal-heavy";
+}
+
+void writeBenchmarkStream(const std::string& path, std::uint64_t size, StreamMix mix)
 {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (out == nullptr)
@@ -32,7 +37,13 @@ void writeBenchmarkStream(const std::string& path, std::uint64_t size)
     std::uint8_t wave = 0;
     while (written < size) {
         group.clear();
-        unsigned flags = random.next() & 0xFF;
+        unsigned flags = 0;
+        if (mix == StreamMix::ReferenceHeavy) {
+            flags = random.next() & 0xFF;
+        } else {
+            for (int bit = 0; bit < 8; ++bit)
+                flags |= (random.next() % 5 == 0 ? 1u : 0u) << bit;
+        }
         group.push_back(static_cast<unsigned char>(flags));
         for (int bit = 7; bit >= 0; --bit) {
             if ((flags >> bit & 1) == 0) {
@@ -41,7 +52,9 @@ void writeBenchmarkStream(const std::string& path, std::uint64_t size)
                 group.push_back(wave);
             } else {
                 std::uint32_t r = random.next();
-                std::uint32_t distance = 1 + r % 4095;
+                std::uint32_t distance = mix == StreamMix::LiteralHeavy && (r >> 16 & 3) == 0
+                                             ? 1 + (r >> 18) % 32
+                                             : 1 + r % 4095;
                 std::uint32_t lengthField = (r >> 12) & 0x0F;
                 group.push_back(static_cast<unsigned char>(distance & 0xFF));
                 group.push_back(static_cast<unsigned char>(lengthField << 4 | distance >> 8));

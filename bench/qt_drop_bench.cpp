@@ -3,10 +3,18 @@
 // window converts, a 10 ms timer asks it to repaint, as a desktop does when it is uncovered;
 // the paints done and the longest wait between two timer ticks show whether it stays live.
 //
+// Where the window's time goes: each turn also converts the stream in this process with no
+// window (the library alone), and the CPU time, the involuntary context switches and the paints
+// of every run are kept. On a loaded machine the wall times of single runs scatter with the CPU
+// share each gets; CPU times hardly do. The figures are reported against their goal; the exit
+// status is 1 only when the outputs differ.
+//
 //   pcm_qt_bench EXTRACT [MEGABYTES] [RUNS]
+#include "Measure.h"
 #include "StreamGenerator.h"
 
 #include "app/Title.h"
+#include "extract/Converter.h"
 #include "forms/About.h"
 #include "forms/Main.h"
 
@@ -26,13 +34,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -40,28 +45,56 @@ using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-double timeProcess(const std::string& program, const std::string& input)
+constexpr double kWindowGoal = 1.05; // the window's time / pcm-extract's, at most
+
+// The CPU time and the involuntary context switches of this process so far.
+struct Usage {
+    double cpuSeconds;
+    long switches;
+};
+Usage usageNow()
 {
-    std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>(input.c_str()),
-                               nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", 0x1 /* O_WRONLY */, 0);
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    auto secondsOf = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return {secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime), usage.ru_nivcsw};
+}
+
+struct Turn {
+    double seconds;
+    double cpuSeconds;
+    long switches;
+};
+
+// The conversion alone, as pcm-extract runs it but in this process and with no face.
+struct Silent : extract::BatchEvents {
+    void FileStarted(const extract::FileNames&) override {}
+    void FileEnded(const extract::FileResult& result) override
+    {
+        failed = result.outcome == extract::Outcome::Failed;
+    }
+    void Group() override {}
+    void Tenth(int) override {}
+    bool failed = false;
+};
+
+Turn convertHere(const std::string& path)
+{
+    Silent events;
+    extract::Converter converter;
+    Usage before = usageNow();
     auto start = Clock::now();
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "cannot start %s\n", argv[0]);
-        std::exit(1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
+    converter.ConvertFiles({AnsiString(path)}, events);
     auto stop = Clock::now();
-    posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s failed\n", argv[0]);
+    Usage after = usageNow();
+    if (events.failed) {
+        std::fprintf(stderr, "the library did not convert %s\n", path.c_str());
         std::exit(1);
     }
-    return seconds(stop - start);
+    return {seconds(stop - start), after.cpuSeconds - before.cpuSeconds,
+            after.switches - before.switches};
 }
 
 // Counts the paints a widget gets.
@@ -79,7 +112,7 @@ protected:
 };
 
 struct WindowRun {
-    double seconds;
+    Turn turn;
     long paints;
     long queueLooks;
     double longestTickGap;
@@ -109,10 +142,12 @@ WindowRun dropOnWindow(QWidget* window, const std::string& path, PaintCounter& c
     counter.paints = 0;
     long looksBefore = QtBackend::Current()->QueueLooks;
     repaint.start();
+    Usage before = usageNow();
     auto start = Clock::now();
     QCoreApplication::sendEvent(window, &drop);
     QCoreApplication::processEvents();
     auto stop = Clock::now();
+    Usage after = usageNow();
     repaint.stop();
     if (!drop.isAccepted() || Form1->L_Status->Caption.get() != "Done.") {
         std::fprintf(stderr, "the window did not convert the drop: %s\n",
@@ -120,14 +155,35 @@ WindowRun dropOnWindow(QWidget* window, const std::string& path, PaintCounter& c
         std::exit(1);
     }
     longestGap = std::max(longestGap, stop - lastTick);
-    return {seconds(stop - start), counter.paints, QtBackend::Current()->QueueLooks - looksBefore,
+    return {{seconds(stop - start), after.cpuSeconds - before.cpuSeconds,
+             after.switches - before.switches},
+            counter.paints,
+            QtBackend::Current()->QueueLooks - looksBefore,
             seconds(longestGap)};
+}
+
+// What one paint of the window costs, asked for outside a conversion.
+double secondsPerPaint(QWidget* window)
+{
+    constexpr int kPaints = 200;
+    auto start = Clock::now();
+    for (int i = 0; i < kPaints; ++i)
+        window->repaint();
+    return seconds(Clock::now() - start) / kPaints;
 }
 
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+template <class Take> double medianOf(const std::vector<Turn>& turns, Take take)
+{
+    std::vector<double> values;
+    for (const Turn& turn : turns)
+        values.push_back(take(turn));
+    return median(values);
 }
 
 bool sameFiles(const std::string& a, const std::string& b)
@@ -141,13 +197,15 @@ bool sameFiles(const std::string& a, const std::string& b)
 
 int main(int argc, char** argv)
 {
+    if (int status; RunMeasureMode(argc, argv, status))
+        return status;
     if (argc < 2) {
         std::fprintf(stderr, "usage: pcm_qt_bench EXTRACT [MEGABYTES] [RUNS]\n");
         return 2;
     }
     std::string extract = argv[1];
     std::uint64_t megabytes = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 48;
-    int runs = argc > 3 ? std::atoi(argv[3]) : 5;
+    int runs = argc > 3 ? std::atoi(argv[3]) : 7;
     if (megabytes < 32 || runs < 1) {
         std::fprintf(stderr, "pcm_qt_bench: at least 32 MB and one run\n");
         return 2;
@@ -155,12 +213,14 @@ int main(int argc, char** argv)
 
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("pcm-qt-bench-" + std::to_string(::getpid()));
-    fs::create_directories(dir / "cli");
-    fs::create_directories(dir / "window");
+    for (const char* face : {"cli", "window", "library"})
+        fs::create_directories(dir / face);
     std::string cliInput = (dir / "cli/stream.snd").string();
     std::string windowInput = (dir / "window/stream.snd").string();
+    std::string libraryInput = (dir / "library/stream.snd").string();
     writeBenchmarkStream(cliInput, megabytes << 20);
     fs::copy_file(cliInput, windowInput);
+    fs::copy_file(cliInput, libraryInput);
 
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int qtArgc = 1;
@@ -174,34 +234,63 @@ int main(int argc, char** argv)
     QWidget* window = QtBackend::WidgetOf(*Form1);
     PaintCounter counter;
     window->installEventFilter(&counter);
+    double paintSeconds = secondsPerPaint(window);
 
-    std::vector<double> cliTimes, windowTimes;
+    std::vector<Turn> cliTurns, windowTurns, libraryTurns;
     std::vector<WindowRun> windowRuns;
     for (int i = 0; i < runs; ++i) {
         // Each run writes a new file: removing a large earlier one is no part of the measure.
-        fs::remove(dir / "cli/stream.WAV");
-        fs::remove(dir / "window/stream.WAV");
-        cliTimes.push_back(timeProcess(extract, cliInput));
+        for (const char* face : {"cli", "window", "library"})
+            fs::remove(dir / face / "stream.WAV");
+        Measured cli = RunMeasured({extract, cliInput});
+        if (cli.status != 0) {
+            std::fprintf(stderr, "%s failed with status %d\n", extract.c_str(), cli.status);
+            return 1;
+        }
+        cliTurns.push_back({cli.seconds, cli.cpuSeconds, cli.involuntarySwitches});
         windowRuns.push_back(dropOnWindow(window, windowInput, counter));
-        windowTimes.push_back(windowRuns.back().seconds);
+        windowTurns.push_back(windowRuns.back().turn);
+        libraryTurns.push_back(convertHere(libraryInput));
     }
-    bool same = sameFiles((dir / "cli/stream.WAV").string(), (dir / "window/stream.WAV").string());
+    bool same =
+        sameFiles((dir / "cli/stream.WAV").string(), (dir / "window/stream.WAV").string()) &&
+        sameFiles((dir / "cli/stream.WAV").string(), (dir / "library/stream.WAV").string());
     auto outputBytes = fs::file_size(dir / "window/stream.WAV");
     window->removeEventFilter(&counter);
     Application->DestroyForms();
     InstallBackend(nullptr);
     fs::remove_all(dir);
 
-    double c = median(cliTimes), w = median(windowTimes);
+    auto wall = [](const Turn& t) { return t.seconds; };
+    auto cpu = [](const Turn& t) { return t.cpuSeconds; };
+    double c = medianOf(cliTurns, wall), w = medianOf(windowTurns, wall);
+    double cc = medianOf(cliTurns, cpu), wc = medianOf(windowTurns, cpu);
     std::printf("input %llu MiB, output %.1f MiB, %d runs each, turn about, medians:\n",
                 static_cast<unsigned long long>(megabytes), outputBytes / 1048576.0, runs);
-    std::printf("  pcm-extract (whole process)   %.3f s\n", c);
-    std::printf("  drop on the Qt window         %.3f s\n", w);
-    std::printf("  time ratio window / pcm-extract: %.3f (limit 1.25)\n", w / c);
-    for (const WindowRun& run : windowRuns)
-        std::printf("  window run %.3f s: %ld paints, %ld looks at the queue, longest wait "
-                    "between 10 ms ticks %.1f ms\n",
-                    run.seconds, run.paints, run.queueLooks, run.longestTickGap * 1000);
+    std::printf("  %-32s %.3f s, CPU %.3f s\n", "pcm-extract (whole process)", c, cc);
+    std::printf("  %-32s %.3f s, CPU %.3f s\n", "drop on the Qt window", w, wc);
+    std::printf("  %-32s %.3f s, CPU %.3f s\n", "the library alone, in this process",
+                medianOf(libraryTurns, wall), medianOf(libraryTurns, cpu));
+    std::printf("  time window / pcm-extract: %.3f (goal at most %.2f: %s)\n", w / c, kWindowGoal,
+                w / c <= kWindowGoal ? "met" : "NOT MET");
+    std::printf("  CPU time window / pcm-extract: %.3f\n", wc / cc);
+    std::printf("  one paint of the window: %.2f ms\n", paintSeconds * 1000);
+    std::printf("  runs, turn about (wall s / CPU s / involuntary switches):\n");
+    for (int i = 0; i < runs; ++i) {
+        const WindowRun& run = windowRuns[static_cast<std::size_t>(i)];
+        auto show = [](const Turn& t) {
+            std::printf("%.3f / %.3f / %4ld", t.seconds, t.cpuSeconds, t.switches);
+        };
+        std::printf("    pcm-extract ");
+        show(cliTurns[static_cast<std::size_t>(i)]);
+        std::printf("   window ");
+        show(run.turn);
+        std::printf("   library ");
+        show(libraryTurns[static_cast<std::size_t>(i)]);
+        std::printf("\n      window: %ld paints, %ld looks at the queue, longest wait between "
+                    "10 ms ticks %.1f ms\n",
+                    run.paints, run.queueLooks, run.longestTickGap * 1000);
+    }
     std::printf("  outputs identical: %s\n", same ? "yes" : "NO");
-    return same && w / c <= 1.25 ? 0 : 1;
+    return same ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 //   pcm-stress many EXTRACT [COUNT]      one drop of COUNT small files (10000)
 //   pcm-stress big EXTRACT [MEGABYTES]   one input of that size (1024), against a 16 MiB one
 //   pcm-stress nested [DEPTH]            drops nested DEPTH deep through the message pump (64)
+#include "Measure.h"
 #include "StreamGenerator.h"
 
 #include "forms/Main.h"
@@ -13,96 +14,19 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
-
-struct Run {
-    int status;
-    double seconds;
-    long peakKiB;
-};
-
-// Runs the command in a child with its stderr to a file: its exit status, time and peak memory.
-// Linux counts a process's memory before its exec into its peak, and a child spawned from this
-// process starts as this process; so the command runs as a grandchild, under a fresh copy of
-// this program that only waits for it ("pcm-stress measure").
-Run spawn(const std::vector<std::string>& command, const std::string& stderrPath)
-{
-    std::vector<std::string> measure{"/proc/self/exe", "measure", stderrPath};
-    measure.insert(measure.end(), command.begin(), command.end());
-    std::vector<char*> argv;
-    for (const std::string& arg : measure)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    int report[2];
-    if (::pipe(report) != 0) {
-        std::perror("pipe");
-        std::exit(1);
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, report[1], 1);
-    posix_spawn_file_actions_addclose(&actions, report[0]);
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "cannot start %s\n", command[0].c_str());
-        std::exit(1);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(report[1]);
-    std::string text;
-    char chunk[128];
-    for (ssize_t got; (got = ::read(report[0], chunk, sizeof chunk)) > 0;)
-        text.append(chunk, static_cast<std::size_t>(got));
-    ::close(report[0]);
-    ::waitpid(child, nullptr, 0);
-    Run run{-1, 0, 0};
-    if (std::sscanf(text.c_str(), "%d %lf %ld", &run.status, &run.seconds, &run.peakKiB) != 3) {
-        std::fprintf(stderr, "cannot measure %s\n", command[0].c_str());
-        std::exit(1);
-    }
-    return run;
-}
-
-// pcm-stress measure STDERR COMMAND...: runs the command and prints its exit status, seconds
-// and peak memory in KiB.
-int measure(char** argv)
-{
-    auto start = std::chrono::steady_clock::now();
-    pid_t child = ::fork();
-    if (child == 0) {
-        int err = ::open(argv[0], O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int none = ::open("/dev/null", O_WRONLY);
-        ::dup2(err, 2);
-        ::dup2(none, 1);
-        ::execv(argv[1], argv + 1);
-        ::_exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(child, &status, 0, &usage);
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%d %.6f %ld\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1, seconds,
-                usage.ru_maxrss);
-    return 0;
-}
 
 Bytes slurp(const std::string& path)
 {
@@ -174,7 +98,7 @@ int many(const std::string& extract, std::size_t count)
         inputBytes += known.stream.size();
     }
     std::string log = (dir / "stderr.txt").string();
-    Run run = spawn(command, log);
+    Measured run = RunMeasured(command, log);
 
     std::size_t right = 0, done = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -188,8 +112,8 @@ int many(const std::string& extract, std::size_t count)
     fs::remove_all(dir);
 
     std::printf("many: %zu files (%.1f KiB of input) in one drop\n", count, inputBytes / 1024.0);
-    std::printf("  time %.2f s (%.0f files/s), peak memory %ld KiB, exit status %d\n", run.seconds,
-                count / run.seconds, run.peakKiB, run.status);
+    std::printf("  time %.2f s (%.0f files/s), CPU %.2f s, peak memory %ld KiB, exit status %d\n",
+                run.seconds, count / run.seconds, run.cpuSeconds, run.peakKiB, run.status);
     std::printf("  outputs right %zu of %zu, \"Done.\" shown %zu times, temporary files left %zu\n",
                 right, count, done, left);
     return run.status == 0 && right == count && done == count && left == 0 ? 0 : 1;
@@ -220,11 +144,12 @@ int big(const std::string& extract, std::uint64_t megabytes)
     fs::path dir = scratch("big");
     struct Size {
         std::uint64_t megabytes;
-        Run run{};
+        Measured run{};
         bool same = false;
         bool progress = false;
         int shown = 0;
         std::uintmax_t outputBytes = 0;
+        Measured copy{}; // cp of the output: what writing it costs alone
     };
     std::vector<Size> sizes{{16}, {megabytes}};
     for (Size& size : sizes) {
@@ -233,14 +158,16 @@ int big(const std::string& extract, std::uint64_t megabytes)
         std::string reference = (dir / "reference.wav").string();
         writeBenchmarkStream(input, size.megabytes << 20);
         std::string log = (dir / "stderr.txt").string();
-        size.run = spawn({extract, input}, log);
+        size.run = RunMeasured({extract, input}, log);
         size.progress = progressInOrder(lines(log), size.shown);
         size.outputBytes = fs::exists(output) ? fs::file_size(output) : 0;
         // The block-I/O baseline beside pcm-extract decodes the same stream its own way.
         std::string baseline =
             (fs::path(extract).parent_path().parent_path() / "bench" / "pcm-baseline").string();
-        Run referenceRun = spawn({baseline, input, reference}, "/dev/null");
+        Measured referenceRun = RunMeasured({baseline, input, reference});
         size.same = referenceRun.status == 0 && sameFiles(output, reference);
+        fs::remove(reference);
+        size.copy = RunMeasured({"/bin/cp", output, reference});
         fs::remove(output);
         fs::remove(reference);
         fs::remove(input);
@@ -249,14 +176,15 @@ int big(const std::string& extract, std::uint64_t megabytes)
     fs::remove_all(dir);
     bool ok = left == 0;
     for (const Size& size : sizes) {
-        std::printf("big: %llu MiB input, %.1f MiB output: %.2f s (%.0f MiB/s in), peak %ld KiB, "
-                    "exit %d\n",
+        std::printf("big: %llu MiB input, %.1f MiB output: %.2f s (%.0f MiB/s in, CPU %.2f s), "
+                    "peak %ld KiB, exit %d\n",
                     static_cast<unsigned long long>(size.megabytes), size.outputBytes / 1048576.0,
-                    size.run.seconds, size.megabytes / size.run.seconds, size.run.peakKiB,
-                    size.run.status);
+                    size.run.seconds, size.megabytes / size.run.seconds, size.run.cpuSeconds,
+                    size.run.peakKiB, size.run.status);
         std::printf("  progress lines %d, in order 00%%..90%% then Done.: %s; same output as the "
-                    "baseline: %s\n",
-                    size.shown, size.progress ? "yes" : "NO", size.same ? "yes" : "NO");
+                    "baseline: %s; cp of the output %.2f s (CPU %.2f s)\n",
+                    size.shown, size.progress ? "yes" : "NO", size.same ? "yes" : "NO",
+                    size.copy.seconds, size.copy.cpuSeconds);
         ok = ok && size.run.status == 0 && size.progress && size.same;
     }
     std::printf("  peak memory %ld KiB at %llu MiB against %ld KiB at 16 MiB; temporary files left "
@@ -343,9 +271,9 @@ int nested(int depth)
 
 int main(int argc, char** argv)
 {
+    if (int status; RunMeasureMode(argc, argv, status))
+        return status;
     std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "measure" && argc > 3)
-        return measure(argv + 2);
     if (mode == "many" && argc > 2)
         return many(argv[2], argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 10000);
     if (mode == "big" && argc > 2)

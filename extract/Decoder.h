@@ -41,9 +41,13 @@ struct DecodeResult {
 };
 
 // Decodes inputLength bytes of the stream from startOffset on, appending the samples to output
-// from its current position; windowStart is where the window's write position starts. The
-// decode stops within a group of any failure, of an input that ends early and of passing
-// sampleLimit. Both streams stay open.
+// from its current position; windowStart is where the window's write position starts (with the
+// window zero-filled, no output depends on it). The decode stops within a group of any failure,
+// of an input that ends early and of passing sampleLimit. Both streams stay open.
+//
+// The groups are decoded from the input's read buffer in place, into a buffer that is also the
+// window; the samples go out in blocks of the output's buffer size (crt::fbufsize), so the
+// kernel is entered once per buffer either way.
 DecodeResult ExtractPcm(crt::FILE* input, crt::FILE* output, std::uint32_t inputLength,
                         int windowStart, int startOffset, DecodeObserver& observer,
                         std::uint64_t sampleLimit = kMaxWaveSamples);

@@ -1,8 +1,9 @@
 // The decoder fed any bytes, with the window starting wherever the input's first four bytes
-// say. It must agree with a plain decoding of the same bytes in memory, write at least one
-// byte and at most 16 per token, give the same output every time, show the tenths in rising
-// order, say whether it read past the end, and, for a stream that refers only to bytes it has
-// produced, give an output that does not depend on the window's start.
+// say and the streams' buffers as large as the next two choose. It must agree with a plain
+// decoding of the same bytes in memory, with the streams' own buffers and with the chosen ones:
+// the same samples (at least one, at most 16 per token), a call per group, the tenths in
+// rising order, whether it read past the end. For a stream that refers only to bytes it has
+// produced, the output must not depend on the window's start.
 #include "FuzzCheck.h"
 
 #include "extract/Decoder.h"
@@ -55,27 +56,49 @@ private:
 struct Decoded {
     Bytes output;
     std::vector<std::string> statuses;
+    std::size_t groups = 0;
     bool readPastEnd = false;
 };
+
+// The sizes of the streams' buffers; 0 keeps the streams' own.
+struct Buffers {
+    std::size_t input = 0;
+    std::size_t output = 0;
+};
+
+// Read buffers of 8 to 263 bytes end within a few groups, each at any byte of a group (a
+// syscall per refill, so no smaller ones). Output blocks of 1 to 128 bytes end within every
+// group or two; larger ones are below and above the window's 4096 bytes.
+std::size_t readBufferSize(std::uint8_t code) { return 8u + code; }
+std::size_t outputBlockSize(std::uint8_t code)
+{
+    return code < 128 ? 1u + code : (code - 127u) * 257u;
+}
 
 struct Harness : extract::DecodeObserver {
     MemoryFile input{"decoder-input"};
     MemoryFile output{"decoder-output"};
     std::vector<std::string> statuses;
+    std::size_t groups = 0;
 
-    void Group() override {}
+    void Group() override { ++groups; }
     void Tenth(int tenth) override
     {
         statuses.push_back("Extracting... " + std::to_string(tenth) + "0%");
     }
 
-    Decoded decode(const Bytes& stream, int windowStart)
+    Decoded decode(const Bytes& stream, int windowStart, Buffers buffers = {})
     {
         input.assign(stream);
         crt::FILE* in = crt::fopen(input.path(), "rb");
         crt::FILE* out = crt::fopen(output.path(), "wb");
         FUZZ_CHECK(in != nullptr && out != nullptr, "cannot open the memory files");
+        if (buffers.input != 0)
+            FUZZ_CHECK(crt::setbuffersize(in, buffers.input) == 0, "no read buffer");
+        if (buffers.output != 0)
+            FUZZ_CHECK(crt::setbuffersize(out, buffers.output) == 0, "no write buffer");
         statuses.clear();
+        groups = 0;
         extract::DecodeResult result = extract::ExtractPcm(
             in, out, static_cast<std::uint32_t>(stream.size()), windowStart, 0, *this);
         crt::fclose(in);
@@ -84,7 +107,7 @@ struct Harness : extract::DecodeObserver {
         Bytes written = output.contents();
         FUZZ_CHECK(result.samples == written.size(), "%llu samples told, %zu written",
                    static_cast<unsigned long long>(result.samples), written.size());
-        return {written, statuses, result.readPastEnd};
+        return {written, statuses, groups, result.readPastEnd};
     }
 };
 
@@ -93,6 +116,7 @@ struct Harness : extract::DecodeObserver {
 struct Model {
     Bytes output;
     std::vector<std::string> statuses;
+    std::size_t groups = 0;
     std::size_t tokens = 0;
     bool readPastEnd = false;
 };
@@ -117,6 +141,7 @@ Model decodeInMemory(const Bytes& stream, std::uint32_t windowStart)
         model.output.push_back(raw ^ 0x80);
     };
     for (;;) {
+        ++model.groups;
         auto tenth = static_cast<std::int64_t>(static_cast<std::uint32_t>(next) * 10 / length);
         if (tenth != shown) {
             shown = tenth;
@@ -196,6 +221,8 @@ void checkAgainstModel(const Decoded& got, const Model& model, std::size_t strea
                got.output.size(), streamSize);
     FUZZ_CHECK(got.output == model.output, "output differs from the in-memory decoding");
     FUZZ_CHECK(got.statuses == model.statuses, "the tenths differ");
+    FUZZ_CHECK(got.groups == model.groups, "%zu groups told, %zu decoded", got.groups,
+               model.groups);
     FUZZ_CHECK(got.readPastEnd == model.readPastEnd, "reads past the end told wrong");
 }
 
@@ -204,23 +231,22 @@ void checkAgainstModel(const Decoded& got, const Model& model, std::size_t strea
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static Harness harness;
-    if (size < 5)
+    if (size < 7)
         return 0;
     std::uint32_t start = 0;
     std::memcpy(&start, data, 4);
     int windowStart = static_cast<int>(start);
-    Bytes stream(data + 4, data + size);
+    Buffers small{readBufferSize(data[4]), outputBlockSize(data[5])};
+    Bytes stream(data + 6, data + size);
 
-    Decoded first = harness.decode(stream, windowStart);
-    checkAgainstModel(first, decodeInMemory(stream, start), stream.size());
-    Decoded again = harness.decode(stream, windowStart);
-    FUZZ_CHECK(again.output == first.output && again.statuses == first.statuses,
-               "the same input decoded differently");
+    Model model = decodeInMemory(stream, start);
+    checkAgainstModel(harness.decode(stream, windowStart), model, stream.size());
+    checkAgainstModel(harness.decode(stream, windowStart, small), model, stream.size());
 
     Bytes closed = selfContained(stream);
     if (closed.empty())
         return 0;
-    Decoded shifted = harness.decode(closed, windowStart);
+    Decoded shifted = harness.decode(closed, windowStart, small);
     checkAgainstModel(shifted, decodeInMemory(closed, start), closed.size());
     Decoded atZero = harness.decode(closed, 0);
     FUZZ_CHECK(shifted.output == atZero.output,

@@ -1,13 +1,17 @@
-// What our streams open for reading: regular files only, without waiting on a pipe.
+// Our streams: what they open for reading (regular files only, without waiting on a pipe), the
+// read buffer parsed in place, and writes that bypass the buffer.
 #include "support/TempDir.h"
 
+#include <crt/fault_seam.h>
 #include <crt/stream.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <span>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -41,6 +45,72 @@ TEST(Streams, OpenForReadingTakesOnlyRegularFiles)
         EXPECT_FALSE(crt::ferror(stream));
         crt::fclose(stream);
     }
+}
+
+// A reader of blocks parses the read buffer in place: what fbuffered shows is what fgetc would
+// give next, fskip takes it, and fgetc reads the next buffer once it is used up.
+TEST(Streams, BufferedBytesAreReadInPlace)
+{
+    TempDir dir;
+    writeFile(dir / "file", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    crt::FILE* stream = crt::fopen((dir / "file").c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    ASSERT_EQ(crt::setbuffersize(stream, 4), 0);
+    EXPECT_TRUE(crt::fbuffered(stream).empty());
+    EXPECT_EQ(crt::fgetc(stream), 0);
+    std::span<const unsigned char> ahead = crt::fbuffered(stream);
+    EXPECT_EQ(std::vector<unsigned char>(ahead.begin(), ahead.end()),
+              (std::vector<unsigned char>{1, 2, 3}));
+    crt::fskip(stream, 2);
+    EXPECT_EQ(crt::ftell(stream), 3);
+    EXPECT_EQ(crt::fgetc(stream), 3);
+    EXPECT_TRUE(crt::fbuffered(stream).empty());
+    EXPECT_EQ(crt::fgetc(stream), 4);
+    EXPECT_EQ(crt::fbuffered(stream).size(), 3u);
+    crt::fskip(stream, 3);
+    EXPECT_EQ(crt::fgetc(stream), 8);
+    EXPECT_EQ(crt::fgetc(stream), 9);
+    EXPECT_FALSE(crt::feof(stream));
+    EXPECT_EQ(crt::fgetc(stream), -1);
+    EXPECT_TRUE(crt::feof(stream));
+    EXPECT_EQ(crt::ftell(stream), 10);
+    crt::fclose(stream);
+}
+
+// Small writes gather in the buffer; one at least as large as the buffer flushes what is
+// there and goes to the file as it is, in one call; errors stay.
+TEST(Streams, WritesAsLargeAsTheBufferGoStraightOut)
+{
+    using crt::testing::FileCall;
+    TempDir dir;
+    std::string path = dir / "file";
+    crt::FILE* stream = crt::fopen(path.c_str(), "wb");
+    ASSERT_NE(stream, nullptr);
+    ASSERT_EQ(crt::setbuffersize(stream, 100), 0);
+    std::vector<std::size_t> writes;
+    bool fail = false;
+    crt::testing::ScopedFaultHook hook([&](FileCall call, int, std::size_t size) {
+        if (call == FileCall::Write)
+            writes.push_back(size);
+        return call == FileCall::Write && fail ? ENOSPC : 0;
+    });
+    std::vector<unsigned char> bytes(250, 0x11);
+    crt::fwrite(bytes.data(), 1, 30, stream);
+    crt::fwrite(bytes.data(), 1, 69, stream);
+    EXPECT_TRUE(writes.empty());
+    crt::fwrite(bytes.data(), 1, 100, stream);
+    EXPECT_EQ(writes, (std::vector<std::size_t>{99, 100}));
+    EXPECT_EQ(std::filesystem::file_size(path), 199u);
+    crt::fwrite(bytes.data(), 1, 1, stream);
+    EXPECT_EQ(crt::ftell(stream), 200);
+    fail = true;
+    EXPECT_EQ(crt::fwrite(bytes.data(), 1, 250, stream), 0u);
+    EXPECT_EQ(crt::errorCode(stream), ENOSPC);
+    fail = false;
+    crt::fwrite(bytes.data(), 1, 250, stream);
+    EXPECT_EQ(crt::errorCode(stream), ENOSPC);
+    EXPECT_NE(crt::fclose(stream), 0);
+    EXPECT_EQ(writes, (std::vector<std::size_t>{99, 100, 1}));
 }
 
 } // namespace

@@ -333,4 +333,51 @@ TEST(Decoder, StopsPastTheSampleLimit)
     }
 }
 
+// The read buffer and the output blocks may end anywhere in a group, and the window reaches
+// back over the end of the last block written: a long stream of every kind of token decodes
+// the same whatever their sizes, with the same groups and tenths.
+TEST(Decoder, DecodesTheSameWhateverTheBufferSizes)
+{
+    MixedStream mixed = mixedStream(300000, 7);
+    // A flag byte at the end announces a reference read past the end: one byte from 3839 back.
+    Bytes input = concat({mixed.stream, {0x80}});
+    Bytes expected = unsignedSamples(mixed.raw);
+    expected.push_back(expected[expected.size() - 3839]);
+    TempDir dir;
+    writeFile(dir / "in.snd", input);
+    std::vector<std::string> everyTenth;
+    for (int tenth = 0; tenth <= 9; ++tenth)
+        everyTenth.push_back("Extracting... " + std::to_string(tenth) + "0%");
+
+    struct Case {
+        std::size_t input, output; // buffer sizes; 0 for the streams' own
+    } cases[] = {{0, 0}, {7, 1}, {24, 17}, {25, 4095}, {26, 4096}, {4097, 300}, {1 << 20, 1 << 20}};
+    int groups = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.input) + " " + std::to_string(c.output));
+        crt::FILE* in = crt::fopen((dir / "in.snd").c_str(), "rb");
+        crt::FILE* out = crt::fopen((dir / "out.raw").c_str(), "wb");
+        ASSERT_TRUE(in && out);
+        if (c.input != 0) {
+            ASSERT_EQ(crt::setbuffersize(in, c.input), 0);
+        }
+        if (c.output != 0) {
+            ASSERT_EQ(crt::setbuffersize(out, c.output), 0);
+        }
+        Recorder recorder;
+        extract::DecodeResult result =
+            extract::ExtractPcm(in, out, static_cast<std::uint32_t>(input.size()), 0, 0, recorder);
+        crt::fclose(in);
+        crt::fclose(out);
+        EXPECT_EQ(readFile(dir / "out.raw"), expected);
+        EXPECT_EQ(result.end, extract::DecodeEnd::Finished);
+        EXPECT_EQ(result.samples, expected.size());
+        EXPECT_TRUE(result.readPastEnd);
+        EXPECT_EQ(recorder.tenths, everyTenth);
+        if (groups < 0)
+            groups = recorder.groups;
+        EXPECT_EQ(recorder.groups, groups);
+    }
+}
+
 } // namespace

@@ -57,6 +57,7 @@ FILE* fopen(const char* path, const char* mode)
     }
     stream->fd = fd;
     stream->buf = buf;
+    stream->bufSize = kBufferSize;
     stream->rpos = stream->rend = buf;
     stream->writing = how != os::OpenMode::Read;
     stream->wpos = buf;
@@ -84,6 +85,21 @@ int fclose(FILE* stream)
         return 0;
     errno = code;
     return EOF;
+}
+
+int setbuffersize(FILE* stream, std::size_t size)
+{
+    auto* buf = static_cast<unsigned char*>(std::malloc(size > 0 ? size : 1));
+    if (buf == nullptr) {
+        errno = ENOMEM;
+        return -1;
+    }
+    std::free(stream->buf);
+    stream->buf = buf;
+    stream->bufSize = size > 0 ? size : 1;
+    stream->rpos = stream->rend = stream->wpos = buf;
+    stream->wend = stream->writing ? buf + stream->bufSize : buf;
+    return 0;
 }
 
 int fseek(FILE* stream, std::int64_t offset, int whence)
@@ -123,7 +139,7 @@ int underflow(FILE* stream)
         return -1;
     stream->bufPos += stream->rend - stream->buf;
     stream->rpos = stream->rend = stream->buf;
-    long got = os::readSome(stream->fd, stream->buf, kBufferSize);
+    long got = os::readSome(stream->fd, stream->buf, stream->bufSize);
     if (got <= 0) {
         if (got < 0)
             fail(stream, errno);
@@ -144,7 +160,7 @@ std::size_t writeSlow(FILE* stream, const void* data, std::size_t size, std::siz
     std::size_t bytes = size * count;
     if (bytes == 0 || !flushWrites(stream))
         return 0;
-    if (bytes < kBufferSize) {
+    if (bytes < stream->bufSize) {
         std::memcpy(stream->wpos, data, bytes);
         stream->wpos += bytes;
         return count;

@@ -1,13 +1,16 @@
 // Buffered binary file streams with the C runtime's calling shape.
 //
 // fgetc and a one-byte fwrite are inline buffer operations: a call per byte costs a compare and
-// a load or store, and the kernel is entered once per 64 KiB. Errors are sticky per stream and
-// keep the errno of the first failure, so a caller can check once at the end.
+// a load or store, and the kernel is entered once per 64 KiB. A reader of blocks parses the read
+// buffer in place (fbuffered, fskip); a write as large as the buffer goes straight to the
+// system. Errors are sticky per stream and keep the errno of the first failure, so a caller can
+// check once at the end.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 namespace crt {
 
@@ -17,6 +20,7 @@ struct FILE {
     unsigned char* wpos = nullptr; // next free byte of the write buffer
     unsigned char* wend = nullptr; // end of the write buffer; equals wpos on a read stream
     unsigned char* buf = nullptr;
+    std::size_t bufSize = 0;
     std::int64_t bufPos = 0; // file offset of buf[0]
     int fd = -1;
     bool writing = false;
@@ -34,6 +38,10 @@ FILE* fopen(const char* path, const char* mode);
 int fclose(FILE* stream);
 int fflush(FILE* stream);
 int fseek(FILE* stream, std::int64_t offset, int whence);
+// Gives a stream that has not been read or written yet a buffer of size bytes (at least 1)
+// instead of kBufferSize; 0, or -1 with errno ENOMEM. Tests use small ones to cross buffer ends.
+int setbuffersize(FILE* stream, std::size_t size);
+inline std::size_t fbufsize(const FILE* stream) { return stream->bufSize; }
 // The position counted from the start of the file.
 inline std::int64_t ftell(const FILE* stream)
 {
@@ -58,10 +66,21 @@ inline int fgetc(FILE* stream)
     return detail::underflow(stream);
 }
 
+// The bytes read into the buffer and not taken yet, for a caller that parses them in place;
+// fskip takes the first count of them (no more than there are). Empty when the buffer is used
+// up: fgetc then reads the next buffer.
+inline std::span<const unsigned char> fbuffered(const FILE* stream)
+{
+    return {stream->rpos, stream->rend};
+}
+inline void fskip(FILE* stream, std::size_t count) { stream->rpos += count; }
+
+// Bytes that fit the buffer's free space are copied into it; a write that does not fit flushes
+// the buffer, and goes straight to the system if it is at least as large as the buffer.
 inline std::size_t fwrite(const void* data, std::size_t size, std::size_t count, FILE* stream)
 {
     std::size_t bytes = size * count;
-    if (bytes <= static_cast<std::size_t>(stream->wend - stream->wpos)) [[likely]] {
+    if (bytes < static_cast<std::size_t>(stream->wend - stream->wpos)) [[likely]] {
         std::memcpy(stream->wpos, data, bytes);
         stream->wpos += bytes;
         return count;
