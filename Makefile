@@ -11,7 +11,9 @@
 
 # Debian packages by what needs them.
 BUILD_PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev zlib1g-dev
-GUI_PACKAGES := qt6-base-dev qt6-qpa-plugins libgl-dev fonts-ipafont-gothic xvfb xauth
+# Openbox, xdotool and xprop (x11-utils) for the tests on a real X display with a window manager.
+GUI_PACKAGES := qt6-base-dev qt6-qpa-plugins libgl-dev fonts-ipafont-gothic xvfb xauth openbox \
+  xdotool x11-utils
 # mingw-w64 builds the Windows executables; wine64 on Xvfb runs the x86_64 test programs (the
 # X libraries are those wine loads at run time; the IPA fonts stand in for the forms' faces).
 MINGW_PACKAGES := g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 \

@@ -2,41 +2,18 @@
 
 #include "forms/About.h"
 
-#include <shellapi.h>
-
 #include <cstdio>
 
 TForm1* Form1 = nullptr;
-
-namespace {
-
-AnsiString droppedPath(HDROP drop, UINT index)
-{
-    UINT length = DragQueryFileA(drop, index, nullptr, 0);
-    std::vector<char> path(static_cast<std::size_t>(length) + 1);
-    UINT copied = DragQueryFileA(drop, index, path.data(), length + 1);
-    return AnsiString(path.data(), copied);
-}
-
-} // namespace
 
 TForm1::TForm1(TComponent* Owner)
     : TForm(Owner, TFormClass<TForm1>{"TForm1", {{"B_AboutClick", &TForm1::B_AboutClick}}})
 {
     Form1->Caption = Application->Title;
-    DragAcceptFiles(Form1->Handle, TRUE);
+    Form1->AcceptFiles = true;
 }
 
 TForm1::~TForm1() = default;
-
-void TForm1::Dispatch(TMessage& Message)
-{
-    if (Message.Msg == WM_DROPFILES) {
-        WMDropFiles(Message);
-        return;
-    }
-    TForm::Dispatch(Message);
-}
 
 void TForm1::B_AboutClick(TObject*)
 {
@@ -45,17 +22,21 @@ void TForm1::B_AboutClick(TObject*)
     Form2->ShowModal();
 }
 
-void TForm1::WMDropFiles(TMessage& Message)
+void TForm1::FilesDropped(const std::vector<TDroppedItem>& Items)
 {
-    HDROP drop = reinterpret_cast<HDROP>(Message.WParam);
-    UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
     std::vector<AnsiString> paths;
-    for (UINT index = 0; index < count; ++index)
-        paths.push_back(droppedPath(drop, index));
-    ConvertDrop(paths);
+    std::vector<AnsiString> refusals;
+    for (const TDroppedItem& item : Items) {
+        if (item.Refusal.IsEmpty())
+            paths.push_back(item.Path);
+        else
+            refusals.push_back(item.Refusal);
+    }
+    ConvertDrop(paths, refusals);
 }
 
-void TForm1::ConvertDrop(const std::vector<AnsiString>& paths)
+void TForm1::ConvertDrop(const std::vector<AnsiString>& paths,
+                         const std::vector<AnsiString>& refusals)
 {
     // What the labels showed when this drop came, to show again if it interrupted a file.
     AnsiString fileName = L_FileName->Caption;
@@ -65,8 +46,15 @@ void TForm1::ConvertDrop(const std::vector<AnsiString>& paths)
 
     nested_.emplace_back();
     extract::BatchResult result;
+    for (const AnsiString& refusal : refusals) {
+        L_Status->Caption = refusal;
+        extract::FileResult refused;
+        refused.outcome = extract::Outcome::Failed;
+        refused.message = refusal;
+        result.Add(refused);
+    }
     try {
-        result = converter_.ConvertFiles(paths, *this);
+        result.Add(converter_.ConvertFiles(paths, *this));
     } catch (...) {
         nested_.pop_back();
         throw;

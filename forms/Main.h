@@ -21,16 +21,18 @@ public: // controls and handlers bound by the form description
 public:
     explicit TForm1(TComponent* Owner);
     ~TForm1() override;
-    void Dispatch(TMessage& Message) override;
-
-    // Converts every file of the drop in WParam, one after another.
-    void WMDropFiles(TMessage& Message);
 
     // Files whose conversion failed since the window was created.
     int FailedFiles = 0;
 
+protected:
+    // Converts every file of the drop, one after another.
+    void FilesDropped(const std::vector<TDroppedItem>& Items) override;
+
 private:
-    void ConvertDrop(const std::vector<AnsiString>& paths);
+    // The refusals are items of the drop that are no files: each is told, and counts as a file
+    // of the drop that failed.
+    void ConvertDrop(const std::vector<AnsiString>& paths, const std::vector<AnsiString>& refusals);
 
     // The conversion's events, shown in the labels; the message pump runs at every group.
     void FileStarted(const extract::FileNames& names) override;

@@ -102,6 +102,54 @@ TEST_F(AppTest, WarnsOfACutStreamAndShowsNamesSafely)
               "Done. cut\\x1B[2J.snd: the stream ends inside a token; the file may be cut short");
 }
 
+// Items of a drop that are no files here (a web address, a file of another computer) are told in
+// the status line and count as files of the drop that failed; the files beside them are
+// converted.
+TEST_F(AppTest, ItemsThatAreNoFilesAreToldAndCountAsFailed)
+{
+    const std::string web = "Skipped http://x/y.snd: not a file on this computer";
+    const std::string remote = "Skipped file://elsewhere/a.snd: not a file on this computer";
+    writeFile(dir / "one.snd", literalStream(kRaw));
+    auto file = [&] { return TDroppedItem{AnsiString(dir / "one.snd"), AnsiString()}; };
+    auto refused = [](const std::string& why) { return TDroppedItem{AnsiString(), why}; };
+    struct Case {
+        std::vector<TDroppedItem> items;
+        std::string status;
+        bool written;
+    };
+    const Case cases[] = {
+        {{refused(web)}, web, false},
+        {{file(), refused(remote)}, "Done. 1 of 2 files failed: " + remote, true},
+        {{refused(web), refused(remote)}, "Done. 2 of 2 files failed.", false},
+    };
+    int failed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        fs::remove(dir / "one.WAV");
+        backend->PostDropItems(*Form1, c.items);
+        Application->ProcessMessagesNow();
+        EXPECT_EQ(status(), c.status);
+        EXPECT_EQ(fs::exists(dir / "one.WAV"), c.written);
+        failed += static_cast<int>(c.items.size()) - (c.written ? 1 : 0);
+        EXPECT_EQ(Form1->FailedFiles, failed);
+    }
+}
+
+// Only a form that takes files gets a drop: the About window never does, the main window only
+// while it takes them.
+TEST_F(AppTest, OnlyAFormThatTakesFilesGetsADrop)
+{
+    writeFile(dir / "one.snd", literalStream(kRaw));
+    backend->PostDrop(*Form2, {dir / "one.snd"});
+    Form1->AcceptFiles = false;
+    drop({dir / "one.snd"});
+    EXPECT_FALSE(fs::exists(dir / "one.WAV"));
+    EXPECT_EQ(status(), "Start.");
+    Form1->AcceptFiles = true;
+    drop({dir / "one.snd"});
+    EXPECT_EQ(readFile(dir / "one.WAV"), expectedWave());
+}
+
 // A drop handled in the middle of a conversion runs to its end first: one file of it converted,
 // one refused because the interrupted conversion writes its output. Then the interrupted file's
 // names and progress come back, and its drop's closing line names the refusal.

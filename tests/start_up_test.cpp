@@ -22,7 +22,7 @@ TEST_F(ProgramTest, TitleComesFirstAndOnlyTheMainWindowIsShown)
         EXPECT_EQ(caption(Form2->Label1), kTitle);
         EXPECT_TRUE(Form1->Visible);
         EXPECT_FALSE(Form2->Visible);
-        EXPECT_TRUE(Form1->AcceptsDrops());
+        EXPECT_TRUE(Form1->AcceptFiles.get());
         EXPECT_EQ(backend->Shown, std::vector<AnsiString>{"Form1"});
     });
     EXPECT_EQ(runProgram(), 0);

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QUrl>
 
 void QtAppTest::SetUp()
 {
@@ -31,11 +30,13 @@ void QtAppTest::settle() { QCoreApplication::processEvents(); }
 
 bool QtAppTest::dragAndDrop(QWidget* target, const std::vector<std::string>& localPaths)
 {
-    QList<QUrl> urls;
-    for (const std::string& path : localPaths)
-        urls.append(QUrl::fromLocalFile(QString::fromStdString(path)));
+    return dragAndDropUris(target, uriListOf(localPaths));
+}
+
+bool QtAppTest::dragAndDropUris(QWidget* target, const QByteArray& uriList)
+{
     QMimeData data;
-    data.setUrls(urls);
+    data.setData("text/uri-list", uriList);
     QPoint at(200, 30);
     Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
     QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
@@ -51,3 +52,11 @@ bool QtAppTest::dragAndDrop(QWidget* target, const std::vector<std::string>& loc
 }
 
 std::string caption(const TControl& control) { return control.Caption.get().str(); }
+
+QByteArray uriListOf(const std::vector<std::string>& localPaths)
+{
+    QByteArray list;
+    for (const std::string& path : localPaths)
+        list += "file://" + QByteArray::fromStdString(path).toPercentEncoding("/") + "\r\n";
+    return list;
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QWidget>
 
 #include <string>
@@ -18,11 +19,15 @@ protected:
     static QWidget* widget(const TControl& control);
     // Dispatches whatever Qt has queued.
     static void settle();
-    // A drag of these paths (or any URLs) over the main window, as a file manager makes it:
-    // enter, then drop if the enter was accepted. Returns whether the window took it.
+    // A drag of these paths over the window, as a file manager makes it: enter, then drop if
+    // the enter was accepted. Returns whether the window took it.
     static bool dragAndDrop(QWidget* target, const std::vector<std::string>& localPaths);
+    // The same with a URI list as the dragging program wrote it.
+    static bool dragAndDropUris(QWidget* target, const QByteArray& uriList);
 
     TempDir dir;
 };
 
 std::string caption(const TControl& control);
+// The URI list a file manager writes for these paths: their bytes, percent-escaped.
+QByteArray uriListOf(const std::vector<std::string>& localPaths);

@@ -2,7 +2,7 @@
 // written, the labels shown, and a second drop in the middle of a conversion.
 #include "QtAppTest.h"
 
-#include <winapi/drop_table.h>
+#include <vcl/QtBackend.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -11,9 +11,10 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
-#include <QUrl>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -38,7 +39,6 @@ TEST_F(QtAppTest, DroppedFilesBecomeWavFilesAndTheLabelsShowTheLastOne)
     EXPECT_EQ(readFile(dir / "a b/one.WAV"), waveFile(unsignedSamples(kRaw)));
     std::string longOut = longName.substr(0, longName.size() - 4) + ".WAV";
     EXPECT_EQ(readFile(dir / longOut), waveFile({0x80, 0xFF, 0x80, 0xFF, 0x80, 0xFF, 0x00}));
-    EXPECT_EQ(winapi::liveDropCount(), 0u);
 
     EXPECT_EQ(caption(*Form1->L_FileName), longName);
     EXPECT_EQ(caption(*Form1->L_OutFile), longOut);
@@ -54,32 +54,45 @@ TEST_F(QtAppTest, DroppedFilesBecomeWavFilesAndTheLabelsShowTheLastOne)
     EXPECT_EQ(window->size(), QSize(444, 65));
 }
 
-TEST_F(QtAppTest, OnlyLocalFilesOnAWindowThatTakesDropsAreAccepted)
+// A drag is taken when it brings a URI list: its files are converted, found by the bytes of their
+// names, and what is no file of this computer is told. Plain text is not taken, and the About
+// window takes nothing.
+TEST_F(QtAppTest, AUriListIsTakenItsFilesByTheirBytesAndTheRestIsTold)
 {
-    writeFile(dir / "one.snd", literalStream(kRaw));
+    std::string latin1 = "\xE9t\xE9.snd";
+    writeFile(dir / latin1, literalStream(kRaw));
     QWidget* main = widget(*Form1);
 
     QMimeData text;
-    text.setText(QString::fromStdString(dir / "one.snd"));
+    text.setText(QString::fromStdString(dir / latin1));
     QDragEnterEvent plainText(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton,
                               Qt::NoModifier);
     QCoreApplication::sendEvent(main, &plainText);
     EXPECT_FALSE(plainText.isAccepted());
 
-    QMimeData remote;
-    remote.setUrls({QUrl("https://example.org/one.snd")});
-    QDragEnterEvent web(QPoint(10, 10), Qt::CopyAction, &remote, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(main, &web);
-    EXPECT_FALSE(web.isAccepted());
+    ASSERT_TRUE(
+        dragAndDropUris(main, uriListOf({dir / latin1}) + "https://example.org/one.snd\r\n"));
+    settle();
+    EXPECT_EQ(readFile(dir / "\xE9t\xE9.WAV"), waveFile(unsignedSamples(kRaw)));
+    EXPECT_EQ(caption(*Form1->L_FileName), latin1);
+    EXPECT_EQ(caption(*Form1->L_Status),
+              "Done. 1 of 2 files failed: Skipped https://example.org/one.snd: not a file on this "
+              "computer");
 
-    // The About window never registered for drops.
+    // A folder dragged with its trailing slash is named in every message all the same.
+    fs::create_directory(dir / "sub");
+    ASSERT_TRUE(dragAndDropUris(main, uriListOf({dir / "sub/"})));
+    settle();
+    EXPECT_EQ(caption(*Form1->L_FileName), "sub/");
+    EXPECT_EQ(caption(*Form1->L_Status), "Cannot open sub/: Is a directory");
+
     Form2->Show();
     settle();
     EXPECT_FALSE(widget(*Form2)->acceptDrops());
-    EXPECT_FALSE(dragAndDrop(widget(*Form2), {dir / "one.snd"}));
+    fs::remove(dir / "\xE9t\xE9.WAV");
+    EXPECT_FALSE(dragAndDrop(widget(*Form2), {dir / latin1}));
     settle();
-    EXPECT_FALSE(exists(dir / "one.WAV"));
-    EXPECT_EQ(caption(*Form1->L_FileName), "none.");
+    EXPECT_FALSE(exists(dir / "\xE9t\xE9.WAV"));
 }
 
 // Paints of the main window asked for one after another while the big file is being
@@ -159,6 +172,70 @@ TEST_F(QtAppTest, WhileAFileIsConvertedTheWindowRepaintsAndTakesDrops)
         EXPECT_EQ(caption(*Form1->L_FileName), "after.snd");
         EXPECT_EQ(caption(*Form1->L_Status), "Done.");
     }
+}
+
+// A drop made in the middle of a conversion, of one file it converts and one the interrupted
+// conversion is writing: the labels show the nested drop's files, then the interrupted file's
+// names and progress again, and its drop's closing line tells the refusal. Read as the label
+// widgets show it.
+TEST_F(QtAppTest, NestedDropShowsItsFilesThenTheInterruptedOneAgain)
+{
+    Bytes bigRaw(1 << 21, 0x22);
+    writeFile(dir / "busy.snd", literalStream(bigRaw));
+    writeFile(dir / "inner.snd", literalStream(kRaw));
+    writeFile(dir / "busy.dat", literalStream(kRaw)); // would write busy.WAV too
+    std::vector<std::string> shown;
+    QtBackend::Current()->LabelShown = [&](const TControl& label) {
+        shown.push_back(label.Name.str() + ": " + widget(label)->accessibleName().toStdString());
+    };
+    bool dropped = false;
+    std::size_t before = 0;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        std::string status = caption(*Form1->L_Status);
+        if (dropped || status.rfind("Extracting... ", 0) != 0 || status == "Extracting... 00%")
+            return;
+        dropped = true;
+        before = shown.size();
+        EXPECT_TRUE(dragAndDrop(widget(*Form1), {dir / "inner.snd", dir / "busy.dat"}));
+    });
+    poll.start();
+    ASSERT_TRUE(dragAndDrop(widget(*Form1), {dir / "busy.snd"}));
+    settle();
+    poll.stop();
+    QtBackend::Current()->LabelShown = nullptr;
+
+    ASSERT_TRUE(dropped);
+    EXPECT_EQ(readFile(dir / "inner.WAV"), waveFile(unsignedSamples(kRaw)));
+    EXPECT_EQ(readFile(dir / "busy.WAV"), waveFile(unsignedSamples(bigRaw)));
+    // What the interrupted file showed last before the nested drop's first file.
+    auto nested = std::find(shown.begin() + static_cast<std::ptrdiff_t>(before), shown.end(),
+                            "L_FileName: inner.snd");
+    ASSERT_NE(nested, shown.end());
+    auto interrupted = std::find_if(std::make_reverse_iterator(nested), shown.rend(),
+                                    [](const std::string& s) { return s.starts_with("L_Status"); });
+    ASSERT_NE(interrupted, shown.rend());
+    const std::string refusal = "Skipped busy.dat: the conversion in progress is using it";
+    std::vector<std::string> expected = {
+        "L_FileName: inner.snd",
+        "L_OutFile: inner.WAV",
+        "L_Status: Extracting... 00%",
+        "L_Status: Extracting... 60%",
+        "L_Status: Done.",
+        "L_FileName: busy.dat",
+        "L_OutFile: busy.WAV",
+        "L_Status: " + refusal,
+        "L_FileName: busy.snd", // busy.WAV is shown already
+        *interrupted,
+    };
+    ASSERT_GE(shown.end() - nested, static_cast<std::ptrdiff_t>(expected.size()) + 2);
+    EXPECT_EQ(
+        std::vector<std::string>(nested, nested + static_cast<std::ptrdiff_t>(expected.size())),
+        expected);
+    EXPECT_EQ(shown[shown.size() - 2], "L_Status: Done.");
+    EXPECT_EQ(shown.back(), "L_Status: Done. 1 of 3 files failed: " + refusal);
+    EXPECT_EQ(Form1->FailedFiles, 1);
 }
 
 // The About button works during a conversion: the modal window runs inside the conversion's

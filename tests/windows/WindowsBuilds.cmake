@@ -120,6 +120,22 @@ foreach(arch ${wine_archs})
     FIXTURES_REQUIRED wine_prefix_${arch} RESOURCE_LOCK wine_prefix_${arch} LABELS windows
     TIMEOUT ${test_time} ENVIRONMENT WINE_TIME_LIMIT=${time_limit_${arch}}
     FAIL_REGULAR_EXPRESSION "PASSED  \\] 0 tests") # a filter that no longer matches anything
+
+  # A drag from a Linux program onto the window, in a prefix whose windows are the display's
+  # own, under a window manager.
+  set(own_prefix "${CMAKE_BINARY_DIR}/wineprefix-${arch}-own-windows")
+  add_test(NAME windows.wine.${arch}.own-windows-prefix
+    COMMAND sh "${here}/prepare-wine-prefix.sh" ${wine_${arch}} "${own_prefix}" own-windows)
+  set_tests_properties(windows.wine.${arch}.own-windows-prefix PROPERTIES
+    FIXTURES_SETUP wine_own_prefix_${arch} RESOURCE_LOCK wine_prefix_${arch} LABELS windows
+    TIMEOUT ${prefix_time_${arch}})
+  add_test(NAME windows.wine.${arch}.XDrag
+    COMMAND sh "${here}/x-drag-under-wine.sh" ${wine_${arch}} "${own_prefix}"
+            "${tests_dir}/windows_tests.exe" "$<TARGET_FILE:pcm-drag-source>")
+  set_tests_properties(windows.wine.${arch}.XDrag PROPERTIES
+    FIXTURES_REQUIRED wine_own_prefix_${arch} RESOURCE_LOCK wine_prefix_${arch} LABELS windows
+    TIMEOUT ${test_time} ENVIRONMENT WINE_TIME_LIMIT=${time_limit_${arch}}
+    FAIL_REGULAR_EXPRESSION "PASSED  \\] 0 tests;SKIPPED")
 endforeach()
 
 # A second prefix as a user's is, without the face replacements: the forms' faces are missing

@@ -11,6 +11,7 @@
 #include <crt/fault_seam.h>
 #include <crt/process.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <winioctl.h>
@@ -138,10 +139,26 @@ TEST_F(ReplaceTest, AFailedRenameKeepsTheEarlierOutput)
     EXPECT_EQ(folder.names(), (std::vector<std::wstring>{L"k.WAV", L"k.snd"}));
 }
 
+// Every text the status line's window is given, in order.
+std::vector<std::wstring> statusTexts;
+WNDPROC statusProcedure = nullptr;
+
+LRESULT CALLBACK noteStatusText(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SETTEXT)
+        statusTexts.emplace_back(reinterpret_cast<const wchar_t*>(lParam));
+    return CallWindowProcW(statusProcedure, window, message, wParam, lParam);
+}
+
 // A drop that arrives while a file converts may not write that file's output, whatever the
-// letter case of the name it gives.
+// letter case of the name it gives; once it is refused, the interrupted file's progress shows
+// again: no "Done." for a file that was not written.
 TEST_F(ReplaceTest, ANestedDropOfTheSameNameInOtherLettersIsRefused)
 {
+    HWND status = windowOf(*Form1->L_Status);
+    statusTexts.clear();
+    statusProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&noteStatusText)));
     TempFolder folder;
     Bytes raw(8 << 20, 0x21); // long enough that the second drop comes in the middle
     writeFile(folder / L"song.snd", literalStream(raw));
@@ -156,6 +173,19 @@ TEST_F(ReplaceTest, ANestedDropOfTheSameNameInOtherLettersIsRefused)
         Form1->L_Status->Caption.get(),
         "Done. 1 of 2 files failed: Skipped SONG.dat: the conversion in progress is using it");
     EXPECT_EQ(readFile(folder / L"song.WAV"), waveFile(unsignedSamples(raw)));
+    SetWindowLongPtrW(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(statusProcedure));
+
+    auto refusal = std::find(statusTexts.begin(), statusTexts.end(),
+                             L"Skipped SONG.dat: the conversion in progress is using it");
+    ASSERT_NE(refusal, statusTexts.end());
+    // What showed before the nested drop, then the interrupted file's progress on to its end.
+    auto resumed = std::find_if(refusal, statusTexts.end(), [](const std::wstring& text) {
+        return text.starts_with(L"Extracting... ");
+    });
+    ASSERT_NE(resumed, statusTexts.end());
+    EXPECT_EQ(resumed - refusal, 2) << utf8(refusal[1]);
+    EXPECT_EQ(std::count(statusTexts.begin(), statusTexts.end(), L"Done."), 1);
+    EXPECT_EQ(statusTexts.back().substr(0, 6), L"Done. ");
 }
 
 // The session ends while a file converts: its temporary file goes (Windows removes it once the

@@ -58,10 +58,10 @@ bool installedWithCharset(const std::wstring& face, BYTE charset)
     return found;
 }
 
-// The text in the font as a face without its glyphs would draw it: the missing-glyph shape for
-// every character, where a label draws its text.
-Pixels missingGlyphs(HFONT font, const std::wstring& text, int width, int height, COLORREF ground,
-                     COLORREF ink)
+// The text in the font as the wide call draws it, where a label draws its text; with
+// notdefOnly, as a face without its glyphs would: the missing-glyph shape for every character.
+Pixels drawn(HFONT font, const std::wstring& text, int width, int height, COLORREF ground,
+             COLORREF ink, bool notdefOnly)
 {
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
@@ -74,9 +74,14 @@ Pixels missingGlyphs(HFONT font, const std::wstring& text, int width, int height
     DeleteObject(brush);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ink);
-    std::vector<WORD> notdef(text.size(), 0);
-    ExtTextOutW(dc, 0, 0, ETO_GLYPH_INDEX, nullptr, reinterpret_cast<LPCWSTR>(notdef.data()),
-                static_cast<UINT>(notdef.size()), nullptr);
+    if (notdefOnly) {
+        std::vector<WORD> notdef(text.size(), 0);
+        ExtTextOutW(dc, 0, 0, ETO_GLYPH_INDEX, nullptr, reinterpret_cast<LPCWSTR>(notdef.data()),
+                    static_cast<UINT>(notdef.size()), nullptr);
+    } else {
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &all,
+                  DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    }
     Pixels pixels = pixelsOf(dc, width, height);
     SelectObject(dc, oldFont);
     SelectObject(dc, oldBitmap);
@@ -133,10 +138,43 @@ TEST_F(FontFallbackTest, TheMainWindowsLabelsShowGlyphsNotMissingGlyphShapes)
 
         COLORREF ground = GetSysColor(COLOR_BTNFACE); // the form's colour
         auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
-        Pixels boxes = missingGlyphs(font, wide(label->Caption.get()), client.right, client.bottom,
-                                     ground, GetSysColor(COLOR_WINDOWTEXT));
+        Pixels boxes = drawn(font, wide(label->Caption.get()), client.right, client.bottom, ground,
+                             GetSysColor(COLOR_WINDOWTEXT), true);
         EXPECT_GT(shown.inkAgainst(ground), 3 * label->Caption.get().Length());
         EXPECT_FALSE(shown == boxes) << "the label shows the face's missing-glyph shapes";
+    }
+}
+
+// The program's texts are UTF-8 and the labels' faces are of the Japanese charset: a label
+// draws its text's characters, not what its bytes would be in that charset's code page.
+TEST_F(FontFallbackTest, LabelsDrawTheCharactersOfTheirTexts)
+{
+    const std::wstring texts[] = {
+        L"\x65E5\x672C\x8A9E\x30D5\x30A1\x30A4\x30EB.snd", // 日本語ファイル.snd
+        L"nb2 \x4E8C.snd", L"\x00E9t\x00E9 \x00FC.WAV"};
+    for (const std::wstring& text : texts) {
+        SCOPED_TRACE(utf8(text));
+        Form1->L_FileName->Caption = AnsiString(utf8(text));
+        HWND window = windowOf(*Form1->L_FileName);
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        pump();
+        RECT client = clientRect(window);
+        HDC dc = GetDC(window);
+        Pixels shown = pixelsOf(dc, client.right, client.bottom);
+        ReleaseDC(window, dc);
+        auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+        EXPECT_TRUE(shown == drawn(font, text, client.right, client.bottom,
+                                   GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_WINDOWTEXT),
+                                   false));
+        EXPECT_EQ(windowText(window), text);
+        // Sized by the same characters.
+        HDC screen = GetDC(nullptr);
+        HGDIOBJ old = SelectObject(screen, font);
+        SIZE extent{};
+        GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &extent);
+        SelectObject(screen, old);
+        ReleaseDC(nullptr, screen);
+        EXPECT_EQ(client.right, extent.cx);
     }
 }
 

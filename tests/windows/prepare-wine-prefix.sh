@@ -4,7 +4,9 @@
 # names of the form descriptions mapped to the IPA fonts, the same for the title bars' face so
 # that Japanese captions show (Windows links such fonts itself), and the caption-button font.
 # With "plain" the prefix keeps wine's own font settings: no replacements, as a user's has.
-#   prepare-wine-prefix.sh WINE WINESERVER PREFIX [plain]
+# With "own-windows" it has no virtual desktop: each window is one of the X display's, for a
+# window manager to frame and for drags from Linux programs.
+#   prepare-wine-prefix.sh WINE WINESERVER PREFIX [plain|own-windows]
 set -eu
 wine=$1
 wineserver=$2
@@ -21,8 +23,10 @@ log="$prefix/prepare.log"
 # regedit reads UTF-16 files; iconv comes with the C library.
 {
   printf 'Windows Registry Editor Version 5.00\r\n\r\n'
-  printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"="Default"\r\n\r\n'
-  printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"Default"="1024x768"\r\n\r\n'
+  if [ "$fonts" != own-windows ]; then
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"="Default"\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"Default"="1024x768"\r\n\r\n'
+  fi
   if [ "$fonts" != plain ]; then
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
     printf '"\357\274\255\357\274\263 \343\202\264\343\202\267\343\203\203\343\202\257"="IPAGothic"\r\n'

@@ -30,17 +30,14 @@ TEST(WordSizeTest, MessageParametersArePointerSized)
     EXPECT_EQ(sizeof(TMessage::WParam), sizeof(HDROP)) << "a drop handle fits the WParam";
 }
 
-TEST_F(DropHandleTest, AHandleInWParamReachesTheFormWhole)
+TEST_F(DropHandleTest, AHandleInWParamReachesTheWindowWhole)
 {
     TempFolder folder;
     writeFile(folder / L"h.snd", literalStream({7, 8, 9}));
     HGLOBAL drop = makeDrop({folder / L"h.snd"});
-    TMessage message;
-    message.Msg = WM_DROPFILES;
-    message.WParam = reinterpret_cast<WPARAM>(drop);
-    EXPECT_EQ(reinterpret_cast<HGLOBAL>(message.WParam), drop);
-    Form1->Dispatch(message);
-    DragFinish(static_cast<HDROP>(drop));
+    WPARAM wParam = reinterpret_cast<WPARAM>(drop);
+    EXPECT_EQ(reinterpret_cast<HGLOBAL>(wParam), drop);
+    SendMessageW(mainWindow(), WM_DROPFILES, wParam, 0);
     EXPECT_EQ(Form1->L_Status->Caption.get(), "Done.");
     EXPECT_EQ(readFile(folder / L"h.WAV"), waveFile(unsignedSamples({7, 8, 9})));
 }

@@ -1,7 +1,5 @@
 #include "vcl/Backend.h"
 
-#include "Shell.h"
-
 #include "vcl/Forms.h"
 
 namespace {
@@ -27,7 +25,6 @@ Backend& CurrentBackend()
 
 void InstallBackend(std::unique_ptr<Backend> backend)
 {
-    ConnectShell();
     installed() = std::move(backend);
     Application->intfRequestPump();
 }

@@ -74,14 +74,37 @@ void TCustomForm::placeOnFirstShow()
     if (shownBefore_)
         return;
     shownBefore_ = true;
-    if (Position != poScreenCenter)
-        return;
+    if (Position == poScreenCenter)
+        centre();
+}
+
+void TCustomForm::centre()
+{
     TFrameMargins frame = Peer()->frame();
     int outerWidth = clientWidth_ + frame.left + frame.right;
     int outerHeight = clientHeight_ + frame.top + frame.bottom;
     TSize screen = CurrentBackend().screenSize();
     SetBounds(std::max(0, (screen.cx - outerWidth) / 2), std::max(0, (screen.cy - outerHeight) / 2),
               Width, Height);
+    centred_ = true;
+    centredFrame_ = BoundsRect();
+    centredClient_ = TRect{Left + frame.left, Top + frame.top, 0, 0};
+}
+
+void TCustomForm::intfFrameChanged()
+{
+    if (!HandleAllocated())
+        return;
+    // A window manager that frames the window may have kept the client area in place and moved
+    // the frame's corner, or the other way round: either way the user did not move it.
+    TFrameMargins frame = Peer()->frame();
+    bool unmoved =
+        (Left == centredFrame_.Left && Top == centredFrame_.Top) ||
+        (Left + frame.left == centredClient_.Left && Top + frame.top == centredClient_.Top);
+    if (centred_ && unmoved)
+        centre();
+    else
+        Changed(Aspect::Bounds);
 }
 
 void TCustomForm::Show()
@@ -185,10 +208,23 @@ void TCustomForm::intfCloseRequest()
     intfDispatch(message);
 }
 
-void TCustomForm::intfSetAcceptDrops(bool accept)
+void TCustomForm::SetAcceptFiles(const bool& value)
 {
-    acceptDrops_ = accept;
-    Changed(Aspect::AcceptDrops);
+    if (value == acceptFiles_)
+        return;
+    acceptFiles_ = value;
+    Changed(Aspect::AcceptFiles);
+}
+
+void TCustomForm::intfDropFiles(std::vector<TDroppedItem> items)
+{
+    if (!acceptFiles_ || items.empty())
+        return;
+    try {
+        FilesDropped(items);
+    } catch (...) {
+        Application->HandleException(this);
+    }
 }
 
 TApplication::TApplication() : TComponent(nullptr) {}

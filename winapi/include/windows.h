@@ -17,7 +17,6 @@ typedef std::intptr_t LRESULT;
 
 typedef struct HWND__* HWND;
 typedef struct HINSTANCE__* HINSTANCE;
-typedef struct HDROP__* HDROP;
 
 #ifndef TRUE
 #define TRUE 1
@@ -27,7 +26,6 @@ typedef struct HDROP__* HDROP;
 #define WM_NULL 0x0000
 #define WM_CLOSE 0x0010
 #define WM_ENDSESSION 0x0016
-#define WM_DROPFILES 0x0233
 
 #define SW_HIDE 0
 #define SW_SHOWNORMAL 1

@@ -1,7 +1,5 @@
 #include "vcl/NoGuiBackend.h"
 
-#include "ShellDrop.h"
-
 #include <vcl/Forms.h>
 #include <vcl/SysUtils.h>
 
@@ -91,16 +89,15 @@ void NoGuiBackend::PostMessage(TCustomForm& form, TMessage message)
 
 void NoGuiBackend::PostDrop(TCustomForm& form, std::vector<std::string> paths)
 {
-    PostCall([&form, paths = std::move(paths)]() mutable {
-        if (!DropReaches(form))
-            return;
-        HDROP drop = MakeShellDrop(std::move(paths));
-        TMessage message;
-        message.Msg = WM_DROPFILES;
-        message.WParam = reinterpret_cast<WPARAM>(drop);
-        form.intfDispatch(message);
-        DragFinish(drop);
-    });
+    std::vector<TDroppedItem> items;
+    for (std::string& path : paths)
+        items.push_back({AnsiString(std::move(path)), AnsiString()});
+    PostDropItems(form, std::move(items));
+}
+
+void NoGuiBackend::PostDropItems(TCustomForm& form, std::vector<TDroppedItem> items)
+{
+    PostCall([&form, items = std::move(items)]() mutable { form.intfDropFiles(std::move(items)); });
 }
 
 void NoGuiBackend::PostClick(TControl& control)

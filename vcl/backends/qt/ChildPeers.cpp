@@ -5,6 +5,7 @@
 
 #include <vcl/Buttons.h>
 #include <vcl/ExtCtrls.h>
+#include <vcl/QtBackend.h>
 #include <vcl/StdCtrls.h>
 
 #include <QMouseEvent>
@@ -145,6 +146,9 @@ protected:
             return;
         static_cast<LabelWidget*>(widget())->setLine(
             toQString(control_.Caption), toQFont(*control_.Font), toQColor(control_.Font->Color));
+        QtBackend* backend = QtBackend::Current();
+        if (aspect == Aspect::Text && backend != nullptr && backend->LabelShown)
+            backend->LabelShown(control_);
     }
 };
 

@@ -5,39 +5,30 @@
 #include "WindowStyle.h"
 
 #include <vcl/Forms.h>
-
-#include <shellapi.h>
-#include <winapi/drop_table.h>
+#include <vcl/UriList.h>
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QMimeData>
 #include <QMoveEvent>
-#include <QUrl>
 #include <QWindow>
 
-#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace {
 
-// The local files of a drag, as bytes in the file system's encoding.
-std::vector<std::string> localPaths(const QMimeData* data)
+// The items of a drag: its URI list as the dragging program wrote it, never through a codec.
+std::vector<TDroppedItem> droppedItems(const QMimeData* data)
 {
-    std::vector<std::string> paths;
-    if (data == nullptr || !data->hasUrls())
-        return paths;
-    for (const QUrl& url : data->urls()) {
-        if (!url.isLocalFile())
-            continue;
-        QByteArray path = QFile::encodeName(url.toLocalFile());
-        if (!path.isEmpty())
-            paths.emplace_back(path.constData(), static_cast<std::size_t>(path.size()));
-    }
-    return paths;
+    static const QString kUriList = QStringLiteral("text/uri-list");
+    if (data == nullptr || !data->hasFormat(kUriList))
+        return {};
+    QByteArray list = data->data(kUriList);
+    return DroppedItemsOf(
+        std::string_view(list.constData(), static_cast<std::size_t>(list.size())));
 }
 
 // Files are read where they are: a drop copies or links, never moves.
@@ -59,12 +50,32 @@ public:
 
     // Set while the peer moves the window, so that the move is not reported back.
     bool placing = false;
+    // The frame the form was last told of.
+    QMargins toldFrame;
+
+    bool onScreen() const { return windowHandle() != nullptr && windowHandle()->isExposed(); }
 
 protected:
+    // A window manager tells the frame only once it has framed the window: the form hears of
+    // it when it shows first, or of a new one.
+    bool event(QEvent* event) override
+    {
+        bool handled = QWidget::event(event);
+        QEvent::Type type = event->type();
+        if ((type == QEvent::Paint || type == QEvent::Move || type == QEvent::Show) && onScreen() &&
+            windowHandle()->frameMargins() != toldFrame) {
+            toldFrame = windowHandle()->frameMargins();
+            QMetaObject::invokeMethod(
+                this, [this] { form_.intfFrameChanged(); }, Qt::QueuedConnection);
+        }
+        return handled;
+    }
+
     void moveEvent(QMoveEvent* event) override
     {
         QWidget::moveEvent(event);
-        if (!placing)
+        // Until the window manager has framed the window, it reports passing places.
+        if (!placing && onScreen())
             form_.intfMoved(pos().x(), pos().y());
     }
 
@@ -75,11 +86,11 @@ protected:
         form_.intfCloseRequest();
     }
 
-    // The files of a drag are read once, when it enters: they stay the same until it leaves
+    // The items of a drag are read once, when it enters: they stay the same until it leaves
     // or drops, and asking the dragging program for them again at the drop can stall.
     void dragEnterEvent(QDragEnterEvent* event) override
     {
-        offered_ = localPaths(event->mimeData());
+        offered_ = droppedItems(event->mimeData());
         acceptFiles(*event);
     }
     void dragMoveEvent(QDragMoveEvent* event) override { acceptFiles(*event); }
@@ -93,13 +104,8 @@ protected:
             return;
         QMetaObject::invokeMethod(
             this,
-            [this, paths = std::exchange(offered_, {})]() mutable {
-                HDROP drop = winapi::registerDrop(std::move(paths));
-                TMessage message;
-                message.Msg = WM_DROPFILES;
-                message.WParam = reinterpret_cast<WPARAM>(drop);
-                form_.intfDispatch(message);
-                DragFinish(drop);
+            [this, items = std::exchange(offered_, {})]() mutable {
+                form_.intfDropFiles(std::move(items));
             },
             Qt::QueuedConnection);
     }
@@ -108,7 +114,7 @@ private:
     bool acceptFiles(QDropEvent& event)
     {
         Qt::DropAction action = fileDropAction(event.possibleActions());
-        if (!form_.AcceptsDrops() || action == Qt::IgnoreAction || offered_.empty()) {
+        if (!form_.AcceptFiles || action == Qt::IgnoreAction || offered_.empty()) {
             event.ignore();
             return false;
         }
@@ -118,7 +124,7 @@ private:
     }
 
     TCustomForm& form_;
-    std::vector<std::string> offered_;
+    std::vector<TDroppedItem> offered_;
 };
 
 class FormPeer : public QtPeer {
@@ -131,7 +137,7 @@ public:
         palette.setColor(QPalette::Window, toQColor(form_.Color));
         window_->setPalette(palette);
         for (Aspect aspect : {Aspect::Bounds, Aspect::Text, Aspect::Enabled, Aspect::Picture,
-                              Aspect::AcceptDrops, Aspect::Visible})
+                              Aspect::AcceptFiles, Aspect::Visible})
             update(aspect);
     }
 
@@ -162,8 +168,8 @@ public:
             // Without any icon the window shows QApplication's, MAINICON.
             window_->setWindowIcon(toQIcon(form_.WindowIcon().Data));
             break;
-        case Aspect::AcceptDrops:
-            window_->setAcceptDrops(form_.AcceptsDrops());
+        case Aspect::AcceptFiles:
+            window_->setAcceptDrops(form_.AcceptFiles);
             break;
         case Aspect::Modal:
             applyModality();
@@ -181,6 +187,7 @@ public:
             return {};
         window_->winId(); // the native window, hidden, as a form's handle is
         QMargins margins = window_->windowHandle()->frameMargins();
+        window_->toldFrame = margins;
         return {margins.left(), margins.top(), margins.right(), margins.bottom()};
     }
 

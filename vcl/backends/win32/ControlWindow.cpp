@@ -1,5 +1,6 @@
 // Labels, speed buttons and images as child windows that draw themselves. None of them ever
 // takes the keyboard focus; a press and release of the left button inside one is a click.
+#include "WideText.h"
 #include "Win32.h"
 
 #include <vcl/ExtCtrls.h>
@@ -42,7 +43,7 @@ ControlWindow::ControlWindow(Win32Backend& backend, TControl& control)
     TRect bounds = control.BoundsRect();
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (control.Visible ? WS_VISIBLE : 0) |
                   (control.Enabled ? 0 : WS_DISABLED);
-    CreateWindowExA(0, kControlWindowClass, control.Caption.get().c_str(), style, bounds.Left,
+    CreateWindowExW(0, kControlWindowClass, WideOf(control.Caption).c_str(), style, bounds.Left,
                     bounds.Top, bounds.Width, bounds.Height, parent->Handle, nullptr,
                     backend.instance(), this);
     loadPicture();
@@ -51,7 +52,7 @@ ControlWindow::ControlWindow(Win32Backend& backend, TControl& control)
 ControlWindow::~ControlWindow()
 {
     if (hwnd_ != nullptr) {
-        SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
     }
     if (picture_ != nullptr)
@@ -80,7 +81,7 @@ void ControlWindow::update(Aspect aspect)
     }
     case Aspect::Text:
         // The window text is what tools that read windows see; the drawing uses the caption.
-        SetWindowTextA(hwnd_, control_.Caption.get().c_str());
+        SetWindowTextW(hwnd_, WideOf(control_.Caption).c_str());
         break;
     case Aspect::Visible:
         ShowWindow(hwnd_, control_.Visible ? SW_SHOWNA : SW_HIDE);
@@ -92,7 +93,7 @@ void ControlWindow::update(Aspect aspect)
         loadPicture();
         break;
     case Aspect::Font:
-    case Aspect::AcceptDrops:
+    case Aspect::AcceptFiles:
     case Aspect::Modal:
         break;
     }
@@ -119,10 +120,11 @@ void ControlWindow::paint(HDC dc)
     SetBkMode(buffer, TRANSPARENT);
     SetTextColor(buffer,
                  control_.Enabled ? ColorRefOf(control_.Font->Color) : GetSysColor(COLOR_GRAYTEXT));
-    AnsiString text = control_.Caption;
+    std::wstring text = WideOf(control_.Caption);
+    auto length = static_cast<int>(text.size());
     switch (control_.Kind()) {
     case ControlKind::Label:
-        DrawTextA(buffer, text.c_str(), text.Length(), &client,
+        DrawTextW(buffer, text.c_str(), length, &client,
                   DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
         break;
     case ControlKind::SpeedButton: {
@@ -131,7 +133,7 @@ void ControlWindow::paint(HDC dc)
         RECT face = client;
         if (pressed_)
             OffsetRect(&face, 1, 1);
-        DrawTextA(buffer, text.c_str(), text.Length(), &face,
+        DrawTextW(buffer, text.c_str(), length, &face,
                   DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         break;
     }
@@ -204,7 +206,7 @@ LRESULT ControlWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
         setPressed(false);
         return 0;
     default:
-        return DefWindowProcA(hwnd_, message, wParam, lParam);
+        return DefWindowProcW(hwnd_, message, wParam, lParam);
     }
 }
 
@@ -212,13 +214,13 @@ LRESULT ControlWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 void RegisterControlWindowClass(HINSTANCE instance)
 {
-    WNDCLASSEXA windowClass{};
+    WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = &RouteToWindow<ControlWindow>;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.lpszClassName = kControlWindowClass;
-    RegisterClassExA(&windowClass);
+    RegisterClassExW(&windowClass);
 }
 
 std::unique_ptr<ControlPeer> CreateControlWindow(Win32Backend& backend, TControl& control)

@@ -1,6 +1,7 @@
-// A form as a top-level window. Every message goes to the form's Dispatch as a TMessage; what
-// the form leaves to the default handling comes back to defaultHandler, the default window
-// procedure.
+// A form as a top-level window. Every message but a drop goes to the form's Dispatch as a
+// TMessage; what the form leaves to the default handling comes back to defaultHandler, the
+// default window procedure. A drop is read here and goes to the form as its list of items.
+#include "WideText.h"
 #include "Win32.h"
 #include "WindowStyles.h"
 
@@ -8,7 +9,30 @@
 
 #include <shellapi.h>
 
+#include <vector>
+
 namespace {
+
+// The items of a shell drop, read with the wide calls; the drop is released.
+std::vector<TDroppedItem> takeDrop(HDROP drop)
+{
+    std::vector<TDroppedItem> items;
+    UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT index = 0; index < count; ++index) {
+        std::wstring name(DragQueryFileW(drop, index, nullptr, 0), L'\0');
+        name.resize(DragQueryFileW(drop, index, name.data(), static_cast<UINT>(name.size() + 1)));
+        // No file has an empty name: nothing to convert and nothing to tell.
+        if (name.empty())
+            continue;
+        TDroppedItem item;
+        if (!AnsiNameOf(name, item.Path))
+            item.Refusal = "Skipped " + item.Path +
+                           ": its name has characters that this system's code page lacks";
+        items.push_back(std::move(item));
+    }
+    DragFinish(drop);
+    return items;
+}
 
 class FormWindow : public ControlPeer {
 public:
@@ -46,7 +70,7 @@ FormWindow::FormWindow(Win32Backend& backend, TCustomForm& form)
         owner = main->Handle;
     SIZE size = outerSize();
     TRect bounds = form.BoundsRect();
-    CreateWindowExA(styles_.exStyle, kFormWindowClass, form.Caption.get().c_str(), styles_.style,
+    CreateWindowExW(styles_.exStyle, kFormWindowClass, WideOf(form.Caption).c_str(), styles_.style,
                     bounds.Left, bounds.Top, size.cx, size.cy, owner, nullptr, backend.instance(),
                     this);
     // Without an icon the window shows its class's, MAINICON.
@@ -54,10 +78,11 @@ FormWindow::FormWindow(Win32Backend& backend, TCustomForm& form)
     if (!icon.Empty()) {
         icon_ = IconFromFile(icon, nullptr);
         if (icon_ != nullptr) {
-            SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
-            SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+            SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+            SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
         }
     }
+    DragAcceptFiles(hwnd_, form.AcceptFiles);
     EnableWindow(hwnd_, form.Enabled);
     if (form.Visible)
         show(true);
@@ -66,7 +91,7 @@ FormWindow::FormWindow(Win32Backend& backend, TCustomForm& form)
 FormWindow::~FormWindow()
 {
     // The form is being destroyed: nothing may reach it any more.
-    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
     DestroyWindow(hwnd_);
     if (icon_ != nullptr)
         DestroyIcon(icon_);
@@ -114,7 +139,7 @@ void FormWindow::update(Aspect aspect)
         place();
         break;
     case Aspect::Text:
-        SetWindowTextA(hwnd_, form_.Caption.get().c_str());
+        SetWindowTextW(hwnd_, WideOf(form_.Caption).c_str());
         break;
     case Aspect::Visible:
         show(form_.Visible);
@@ -128,9 +153,11 @@ void FormWindow::update(Aspect aspect)
             SetActiveWindow(hwnd_);
         }
         break;
+    case Aspect::AcceptFiles:
+        DragAcceptFiles(hwnd_, form_.AcceptFiles);
+        break;
     case Aspect::Font:
     case Aspect::Picture:
-    case Aspect::AcceptDrops: // the real DragAcceptFiles sets the window's style itself
         break;
     }
 }
@@ -146,17 +173,20 @@ void FormWindow::paintBackground(HDC dc)
 
 void FormWindow::defaultHandler(TMessage& message)
 {
-    message.Result = DefWindowProcA(hwnd_, message.Msg, message.WParam, message.LParam);
+    message.Result = DefWindowProcW(hwnd_, message.Msg, message.WParam, message.LParam);
 }
 
 LRESULT FormWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     // While CreateWindowEx runs, the form does not know this window yet.
     if (form_.Peer() != this)
-        return DefWindowProcA(hwnd_, message, wParam, lParam);
+        return DefWindowProcW(hwnd_, message, wParam, lParam);
     switch (message) {
     case WM_CLOSE:
         form_.intfCloseRequest();
+        return 0;
+    case WM_DROPFILES:
+        form_.intfDropFiles(takeDrop(reinterpret_cast<HDROP>(wParam)));
         return 0;
     case WM_ERASEBKGND:
         paintBackground(reinterpret_cast<HDC>(wParam));
@@ -176,9 +206,6 @@ LRESULT FormWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
     record.WParam = wParam;
     record.LParam = lParam;
     form_.intfDispatch(record);
-    // The form only queries a drop; it is released here once the form is done with it.
-    if (message == WM_DROPFILES)
-        DragFinish(reinterpret_cast<HDROP>(wParam));
     return record.Result;
 }
 
@@ -186,19 +213,19 @@ LRESULT FormWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 void RegisterFormWindowClass(HINSTANCE instance)
 {
-    WNDCLASSEXA windowClass{};
+    WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = &RouteToWindow<FormWindow>;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.hIcon =
-        static_cast<HICON>(LoadImageA(instance, "MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                      GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+    windowClass.hIcon = static_cast<HICON>(
+        LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                   GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
     windowClass.hIconSm = static_cast<HICON>(
-        LoadImageA(instance, "MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+        LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                    GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
     windowClass.lpszClassName = kFormWindowClass;
-    RegisterClassExA(&windowClass);
+    RegisterClassExW(&windowClass);
 }
 
 std::unique_ptr<ControlPeer> CreateFormWindow(Win32Backend& backend, TCustomForm& form)

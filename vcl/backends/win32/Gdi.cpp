@@ -1,30 +1,31 @@
 #include "Gdi.h"
 
-#include <cstring>
+#include "WideText.h"
+
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
-int CALLBACK noteFace(const LOGFONTA* face, const TEXTMETRICA*, DWORD type, LPARAM found)
+int CALLBACK noteFace(const LOGFONTW* face, const TEXTMETRICW*, DWORD type, LPARAM found)
 {
-    auto* faces = reinterpret_cast<std::vector<std::string>*>(found);
+    auto* faces = reinterpret_cast<std::vector<std::wstring>*>(found);
     // Faces named with '@' are the vertical forms of others.
-    if (face->lfFaceName[0] != '@' && (type & TRUETYPE_FONTTYPE) != 0)
+    if (face->lfFaceName[0] != L'@' && (type & TRUETYPE_FONTTYPE) != 0)
         faces->push_back(face->lfFaceName);
     return 1;
 }
 
 // The installed faces that have the charset, or only the named one if it is among them.
-std::vector<std::string> facesWith(BYTE charset, const std::string& name)
+std::vector<std::wstring> facesWith(BYTE charset, const std::wstring& name)
 {
-    LOGFONTA wanted{};
+    LOGFONTW wanted{};
     wanted.lfCharSet = charset;
-    std::strncpy(wanted.lfFaceName, name.c_str(), LF_FACESIZE - 1);
-    std::vector<std::string> faces;
+    name.copy(wanted.lfFaceName, LF_FACESIZE - 1);
+    std::vector<std::wstring> faces;
     HDC screen = GetDC(nullptr);
-    EnumFontFamiliesExA(screen, &wanted, noteFace, reinterpret_cast<LPARAM>(&faces), 0);
+    EnumFontFamiliesExW(screen, &wanted, noteFace, reinterpret_cast<LPARAM>(&faces), 0);
     ReleaseDC(nullptr, screen);
     return faces;
 }
@@ -32,11 +33,11 @@ std::vector<std::string> facesWith(BYTE charset, const std::string& name)
 // The named face where it is installed with the charset; else the first face that has the
 // charset, so that the text shows in real glyphs rather than in a face without them; else the
 // system's default face for any charset.
-std::pair<std::string, BYTE> faceToUse(const std::string& name, BYTE charset)
+std::pair<std::wstring, BYTE> faceToUse(const std::wstring& name, BYTE charset)
 {
     if (name.empty() || name.size() >= LF_FACESIZE || !facesWith(charset, name).empty())
         return {name, charset};
-    std::vector<std::string> others = facesWith(charset, "");
+    std::vector<std::wstring> others = facesWith(charset, L"");
     if (!others.empty())
         return {others.front(), charset};
     return {name, DEFAULT_CHARSET};
@@ -56,9 +57,8 @@ HFONT FontCache::get(const TFont& font)
     auto it = fonts_.find(key);
     if (it != fonts_.end())
         return it->second;
-    // The face name is in the ANSI code page, as CreateFontA takes it.
-    auto [face, charset] = faceToUse(font.Name.str(), static_cast<BYTE>(font.Charset));
-    HFONT made = CreateFontA(font.Height, 0, 0, 0, (font.Style & fsBold) != 0 ? FW_BOLD : FW_NORMAL,
+    auto [face, charset] = faceToUse(WideOf(font.Name), static_cast<BYTE>(font.Charset));
+    HFONT made = CreateFontW(font.Height, 0, 0, 0, (font.Style & fsBold) != 0 ? FW_BOLD : FW_NORMAL,
                              (font.Style & fsItalic) != 0, (font.Style & fsUnderline) != 0,
                              (font.Style & fsStrikeOut) != 0, charset, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,

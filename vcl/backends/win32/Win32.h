@@ -38,18 +38,18 @@ LRESULT CALLBACK RouteToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 {
     if (message == WM_NCCREATE) {
         auto* window =
-            static_cast<Window*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+            static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         window->attach(hwnd);
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
     }
-    auto* window = reinterpret_cast<Window*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    auto* window = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (window == nullptr)
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     return window->onMessage(message, wParam, lParam);
 }
 
-inline constexpr const char* kFormWindowClass = "PcmExtractorForm";
-inline constexpr const char* kControlWindowClass = "PcmExtractorControl";
+inline constexpr const wchar_t* kFormWindowClass = L"PcmExtractorForm";
+inline constexpr const wchar_t* kControlWindowClass = L"PcmExtractorControl";
 
 void RegisterFormWindowClass(HINSTANCE instance);
 void RegisterControlWindowClass(HINSTANCE instance);

@@ -1,5 +1,6 @@
 #include "vcl/Win32Backend.h"
 
+#include "WideText.h"
 #include "Win32.h"
 
 #include <vcl/Forms.h>
@@ -7,7 +8,7 @@
 std::unique_ptr<Backend> CreateWin32Backend() { return std::make_unique<Win32Backend>(); }
 
 Win32Backend::Win32Backend()
-    : instance_(GetModuleHandleA(nullptr)), measuring_(CreateCompatibleDC(nullptr))
+    : instance_(GetModuleHandleW(nullptr)), measuring_(CreateCompatibleDC(nullptr))
 {
     RegisterFormWindowClass(instance_);
     RegisterControlWindowClass(instance_);
@@ -25,11 +26,12 @@ std::unique_ptr<ControlPeer> Win32Backend::createPeer(TControl& control)
 TSize Win32Backend::textExtent(const TFont& font, const AnsiString& text)
 {
     SelectObject(measuring_, fonts_.get(font));
-    TEXTMETRICA metrics{};
-    GetTextMetricsA(measuring_, &metrics);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(measuring_, &metrics);
     SIZE size{0, 0};
-    if (!text.IsEmpty())
-        GetTextExtentPoint32A(measuring_, text.c_str(), text.Length(), &size);
+    std::wstring wide = WideOf(text);
+    if (!wide.empty())
+        GetTextExtentPoint32W(measuring_, wide.c_str(), static_cast<int>(wide.size()), &size);
     return {static_cast<int>(size.cx), static_cast<int>(metrics.tmHeight)};
 }
 
@@ -41,13 +43,13 @@ TSize Win32Backend::screenSize()
 void Win32Backend::processPending()
 {
     MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
             Application->Terminate();
             continue;
         }
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
 }
 
@@ -58,5 +60,6 @@ void Win32Backend::waitForMessage()
 
 void Win32Backend::showError(const AnsiString& caption, const AnsiString& text)
 {
-    MessageBoxA(GetActiveWindow(), text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+    MessageBoxW(GetActiveWindow(), WideOf(text).c_str(), WideOf(caption).c_str(),
+                MB_OK | MB_ICONERROR);
 }

@@ -26,7 +26,7 @@ class TWinControl;
 enum class ControlKind { Form, Label, SpeedButton, Image };
 
 // What changed on a control, for its peer to mirror.
-enum class Aspect { Bounds, Text, Visible, Enabled, Font, Picture, AcceptDrops, Modal };
+enum class Aspect { Bounds, Text, Visible, Enabled, Font, Picture, AcceptFiles, Modal };
 
 class TControl : public TComponent {
     int GetLeft() const { return bounds_.Left; }

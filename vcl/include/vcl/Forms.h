@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 enum TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
@@ -19,6 +20,16 @@ constexpr TModalResult mrNone = 0;
 constexpr TModalResult mrCancel = 2;
 
 class TCustomForm;
+
+// One item of a drop, as the backend read it: the path of a file on this computer, or why the
+// item is none.
+struct TDroppedItem {
+    AnsiString Path;
+    // Empty for a file; else the sentence that tells the user why the item is skipped, naming
+    // it as it was dropped: "Skipped http://x/y.snd: not a file on this computer".
+    AnsiString Refusal;
+};
+
 using TFormMethod = void (*)(TCustomForm& form, TObject* sender);
 
 // What a form class tells its base constructor: its name (the form description is the name in
@@ -33,6 +44,8 @@ class TCustomForm : public TWinControl {
     int GetClientHeight() const { return clientHeight_; }
     void SetClientWidth(const int& value);
     void SetClientHeight(const int& value);
+    bool GetAcceptFiles() const { return acceptFiles_; }
+    void SetAcceptFiles(const bool& value);
 
 public:
     ~TCustomForm() override;
@@ -42,6 +55,9 @@ public:
         ClientWidth{this};
     Property<int, TCustomForm, &TCustomForm::GetClientHeight, &TCustomForm::SetClientHeight>
         ClientHeight{this};
+    // Files dropped on the window reach FilesDropped; a window without it takes no drops.
+    Property<bool, TCustomForm, &TCustomForm::GetAcceptFiles, &TCustomForm::SetAcceptFiles>
+        AcceptFiles{this};
 
     TBorderStyle BorderStyle = bsSizeable;
     TBorderIcons BorderIcons = biSystemMenu | biMinimize | biMaximize;
@@ -65,7 +81,6 @@ public:
     // visible already.
     TModalResult ShowModal();
     bool Modal() const { return modalLevel_ > 0; }
-    bool AcceptsDrops() const { return acceptDrops_; }
     // What the window shows as its icon: Icon, or the application's when it has none.
     const TIcon& WindowIcon() const;
 
@@ -73,12 +88,22 @@ public:
     void intfDispatch(TMessage& message);
     // From the backend: the user moved the window's frame to this screen position.
     void intfMoved(int left, int top);
+    // From the backend: the window's frame is known now, or changed, as a window manager tells
+    // only once the window is on the screen. A centred form that was not moved since is centred
+    // again, frame and all; any other keeps its corner where it is.
+    void intfFrameChanged();
     // From the backend: the user asked to close the window.
     void intfCloseRequest();
-    void intfSetAcceptDrops(bool accept);
+    // From the backend: the items dropped on the window, in the drop's order. Reaches
+    // FilesDropped when the form takes drops and the drop has items; exceptions go to the
+    // application.
+    void intfDropFiles(std::vector<TDroppedItem> items);
 
 protected:
     template <class Form> TCustomForm(TComponent* owner, const TFormClass<Form>& formClass);
+
+    // What the form does with a drop of one or more items; nothing unless a form says.
+    virtual void FilesDropped(const std::vector<TDroppedItem>& items) { (void)items; }
 
     // The control of that name that the form description made; raises when it is missing or of
     // another class.
@@ -95,6 +120,7 @@ private:
                 const void* methods);
     TComponent* findField(const char* name, bool (*fits)(TComponent*));
     void placeOnFirstShow();
+    void centre();
 
     friend class FormReader;
     AnsiString className_;
@@ -104,7 +130,11 @@ private:
     int clientHeight_ = 0;
     int modalLevel_ = 0;
     bool shownBefore_ = false;
-    bool acceptDrops_ = false;
+    // Where the form was centred, its frame's corner and its client area's.
+    bool centred_ = false;
+    TRect centredFrame_;
+    TRect centredClient_;
+    bool acceptFiles_ = false;
 };
 
 template <class Form>

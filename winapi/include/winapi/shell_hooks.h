@@ -1,4 +1,4 @@
-// Where the Linux stand-ins of the shell calls meet the class library and the tests.
+// Where the Linux stand-in of the shell call meets the tests.
 #pragma once
 
 #include <windows.h>
@@ -6,10 +6,6 @@
 #include <functional>
 
 namespace winapi {
-
-// Called by DragAcceptFiles; the class library installs one that reaches the window's backend.
-using DragAcceptHandler = std::function<void(HWND window, bool accept)>;
-void setDragAcceptHandler(DragAcceptHandler handler);
 
 // Replaces what ShellExecuteA does (a test records the call); an empty function restores the
 // desktop opener.

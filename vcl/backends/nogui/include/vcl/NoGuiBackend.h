@@ -3,13 +3,12 @@
 #pragma once
 
 #include <vcl/Backend.h>
+#include <vcl/Forms.h>
 
 #include <deque>
 #include <functional>
 #include <string>
 #include <vector>
-
-class TCustomForm;
 
 class NoGuiBackend : public Backend {
 public:
@@ -18,8 +17,10 @@ public:
 
     // Queue events as a window system would deliver them.
     void PostMessage(TCustomForm& form, TMessage message);
-    // A drop of these paths, as WM_DROPFILES with a drop handle that is released after it.
+    // A drop of these files, as the window system hands it to a form that takes drops.
     void PostDrop(TCustomForm& form, std::vector<std::string> paths);
+    // A drop of these items, which may be refused ones, such as a web address.
+    void PostDropItems(TCustomForm& form, std::vector<TDroppedItem> items);
     // The user's clicks and close requests reach only a control that is visible and enabled,
     // on a form that is too, when their turn comes.
     void PostClick(TControl& control);

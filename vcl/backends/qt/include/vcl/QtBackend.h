@@ -4,6 +4,7 @@
 
 #include <vcl/Backend.h>
 
+#include <functional>
 #include <memory>
 
 class QApplication;
@@ -22,6 +23,8 @@ public:
 
     // How often processPending has looked at the native queue.
     long QueueLooks = 0;
+    // Told of every new text of a label once its widget shows it.
+    std::function<void(const TControl&)> LabelShown;
 
     std::unique_ptr<ControlPeer> createPeer(TControl& control) override;
     TSize textExtent(const TFont& font, const AnsiString& text) override;

@@ -1,0 +1,57 @@
+#include "XSession.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPoint>
+#include <QProcess>
+#include <QThread>
+
+bool pumpUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+std::optional<QString> runBeside(const QString& program, const QStringList& arguments,
+                                 int timeoutMs)
+{
+    QProcess process;
+    process.start(program, arguments);
+    bool ended = pumpUntil([&] { return process.state() == QProcess::NotRunning; }, timeoutMs);
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
+        return std::nullopt;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+bool dragWithMouse(QPoint from, QPoint to)
+{
+    QStringList steps = {"mousemove",
+                         QString::number(from.x()),
+                         QString::number(from.y()),
+                         "mousedown",
+                         "1",
+                         "sleep",
+                         "0.3"};
+    for (int step = 1; step <= 10; ++step) {
+        QPoint at = from + (to - from) * step / 10;
+        steps << "mousemove" << QString::number(at.x()) << QString::number(at.y()) << "sleep"
+              << "0.1";
+    }
+    steps << "sleep"
+          << "0.3"
+          << "mouseup"
+          << "1";
+    return runBeside("xdotool", steps).has_value();
+}

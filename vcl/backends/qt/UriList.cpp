@@ -1,0 +1,151 @@
+#include "vcl/UriList.h"
+
+#include <string>
+
+namespace {
+
+bool asciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool sameLetters(std::string_view text, std::string_view lowerCase)
+{
+    if (text.size() != lowerCase.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != lowerCase[i])
+            return false;
+    }
+    return true;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The scheme before the first ':', empty when the text does not start with one.
+std::string_view schemeOf(std::string_view uri)
+{
+    std::size_t colon = uri.find(':');
+    if (colon == std::string_view::npos || colon == 0 || !asciiLetter(uri[0]))
+        return {};
+    for (char c : uri.substr(0, colon))
+        if (!asciiLetter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.')
+            return {};
+    return uri.substr(0, colon);
+}
+
+// The bytes of a valid UTF-8 character at the start of text that is not a control character;
+// 0 for anything else.
+std::size_t printableCharacter(std::string_view text)
+{
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return lead >= 0x20 && lead != 0x7F ? 1 : 0;
+    std::size_t length = (lead >> 5) == 0x6    ? 2
+                         : (lead >> 4) == 0xE  ? 3
+                         : (lead >> 3) == 0x1E ? 4
+                                               : 0;
+    if (length == 0 || length > text.size())
+        return 0;
+    char32_t cp = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (byte(i) & 0x3F);
+    }
+    static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+    bool valid = cp >= kMinimum[length] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+    return valid && !(cp >= 0x80 && cp <= 0x9F) ? length : 0;
+}
+
+// The URI as the user sees it in a message: what is not a printable character shows as \xNN.
+std::string shown(std::string_view uri)
+{
+    std::string text;
+    for (std::size_t i = 0; i < uri.size();) {
+        if (std::size_t length = printableCharacter(uri.substr(i))) {
+            text += uri.substr(i, length);
+            i += length;
+            continue;
+        }
+        static const char kHex[] = "0123456789ABCDEF";
+        auto byte = static_cast<unsigned char>(uri[i++]);
+        text += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+    }
+    return text;
+}
+
+TDroppedItem refused(std::string_view uri, const char* why)
+{
+    return {AnsiString(), AnsiString("Skipped " + shown(uri) + ": " + why)};
+}
+
+// A file URI's path with its escapes decoded; a '%' that starts no escape stays as it is. False
+// for a path that is not absolute, and for an escape that no name can hold: a zero byte, or a
+// '/', which would make another path of it.
+bool decodePath(std::string_view escaped, std::string& path)
+{
+    for (std::size_t i = 0; i < escaped.size(); ++i) {
+        bool escape = escaped[i] == '%' && i + 2 < escaped.size() &&
+                      hexValue(escaped[i + 1]) >= 0 && hexValue(escaped[i + 2]) >= 0;
+        if (!escape) {
+            path += escaped[i];
+            continue;
+        }
+        char byte = static_cast<char>(hexValue(escaped[i + 1]) * 16 + hexValue(escaped[i + 2]));
+        if (byte == '\0' || byte == '/')
+            return false;
+        path += byte;
+        i += 2;
+    }
+    return !path.empty() && path.front() == '/';
+}
+
+TDroppedItem itemOf(std::string_view uri)
+{
+    std::string_view scheme = schemeOf(uri);
+    if (scheme.empty())
+        return refused(uri, "not the address of a file");
+    if (!sameLetters(scheme, "file"))
+        return refused(uri, "not a file on this computer");
+    std::string_view rest = uri.substr(scheme.size() + 1);
+    if (rest.starts_with("//")) {
+        rest.remove_prefix(2);
+        std::size_t slash = rest.find('/');
+        std::string_view host = rest.substr(0, slash);
+        if (!host.empty() && !sameLetters(host, "localhost"))
+            return refused(uri, "not a file on this computer");
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+    }
+    std::string path;
+    if (!decodePath(rest, path))
+        return refused(uri, "not the address of a file");
+    return {AnsiString(path), AnsiString()};
+}
+
+} // namespace
+
+std::vector<TDroppedItem> DroppedItemsOf(std::string_view uriList)
+{
+    std::vector<TDroppedItem> items;
+    while (!uriList.empty()) {
+        std::size_t end = uriList.find('\n');
+        std::string_view line = uriList.substr(0, end);
+        uriList = end == std::string_view::npos ? std::string_view() : uriList.substr(end + 1);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        if (!line.empty() && line.front() != '#')
+            items.push_back(itemOf(line));
+    }
+    return items;
+}
