@@ -87,12 +87,16 @@ set(time_limit_x86_64 240)
 set(time_limit_i686 1200)
 set(prefix_time_x86_64 600)
 set(prefix_time_i686 3000)
+# Under qemu the process that holds wine's virtual desktop fails, and then no other process can
+# create a window in it (BadWindow): the i686 prefix has the display's own windows.
+set(prefix_kind_x86_64 "")
+set(prefix_kind_i686 own-windows)
 foreach(arch ${wine_archs})
   set(prefix "${CMAKE_BINARY_DIR}/wineprefix-${arch}")
   set(wine_tools ${wine_${arch}} "${prefix}")
   set(tests_dir "${windows_${arch}}/tests/windows")
   add_test(NAME windows.wine.${arch}.prefix
-    COMMAND sh "${here}/prepare-wine-prefix.sh" ${wine_tools})
+    COMMAND sh "${here}/prepare-wine-prefix.sh" ${wine_tools} ${prefix_kind_${arch}})
   set_tests_properties(windows.wine.${arch}.prefix PROPERTIES
     FIXTURES_SETUP wine_prefix_${arch} RESOURCE_LOCK wine_prefix_${arch} LABELS windows
     TIMEOUT ${prefix_time_${arch}})
@@ -123,17 +127,23 @@ foreach(arch ${wine_archs})
 
   # A drag from a Linux program onto the window, in a prefix whose windows are the display's
   # own, under a window manager.
-  set(own_prefix "${CMAKE_BINARY_DIR}/wineprefix-${arch}-own-windows")
-  add_test(NAME windows.wine.${arch}.own-windows-prefix
-    COMMAND sh "${here}/prepare-wine-prefix.sh" ${wine_${arch}} "${own_prefix}" own-windows)
-  set_tests_properties(windows.wine.${arch}.own-windows-prefix PROPERTIES
-    FIXTURES_SETUP wine_own_prefix_${arch} RESOURCE_LOCK wine_prefix_${arch} LABELS windows
-    TIMEOUT ${prefix_time_${arch}})
+  if(prefix_kind_${arch} STREQUAL "own-windows")
+    set(own_prefix "${prefix}")
+    set(own_fixture wine_prefix_${arch})
+  else()
+    set(own_prefix "${CMAKE_BINARY_DIR}/wineprefix-${arch}-own-windows")
+    set(own_fixture wine_own_prefix_${arch})
+    add_test(NAME windows.wine.${arch}.own-windows-prefix
+      COMMAND sh "${here}/prepare-wine-prefix.sh" ${wine_${arch}} "${own_prefix}" own-windows)
+    set_tests_properties(windows.wine.${arch}.own-windows-prefix PROPERTIES
+      FIXTURES_SETUP ${own_fixture} RESOURCE_LOCK wine_prefix_${arch} LABELS windows
+      TIMEOUT ${prefix_time_${arch}})
+  endif()
   add_test(NAME windows.wine.${arch}.XDrag
     COMMAND sh "${here}/x-drag-under-wine.sh" ${wine_${arch}} "${own_prefix}"
             "${tests_dir}/windows_tests.exe" "$<TARGET_FILE:pcm-drag-source>")
   set_tests_properties(windows.wine.${arch}.XDrag PROPERTIES
-    FIXTURES_REQUIRED wine_own_prefix_${arch} RESOURCE_LOCK wine_prefix_${arch} LABELS windows
+    FIXTURES_REQUIRED ${own_fixture} RESOURCE_LOCK wine_prefix_${arch} LABELS windows
     TIMEOUT ${test_time} ENVIRONMENT WINE_TIME_LIMIT=${time_limit_${arch}}
     FAIL_REGULAR_EXPRESSION "PASSED  \\] 0 tests;SKIPPED")
 endforeach()
