@@ -122,9 +122,8 @@ int openFile(const char* path, OpenMode mode)
                                                              : CREATE_NEW;
     if (injected(testing::FileCall::Open, -1, 0))
         return -1;
-    HANDLE file =
-        CreateFileW(widePath(path).c_str(), access, kShareAll, nullptr, disposition,
-                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(widePath(path).c_str(), access, kShareAll, nullptr, disposition,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
         // A folder cannot be opened as a file; say so rather than "access denied".
