@@ -6,8 +6,6 @@
 
 namespace {
 
-using FontFallbackTest = WindowsApp;
-
 struct Pixels {
     int width = 0;
     int height = 0;
@@ -91,6 +89,23 @@ Pixels drawn(HFONT font, const std::wstring& text, int width, int height, COLORR
     return pixels;
 }
 
+class FontFallbackTest : public WindowsApp {
+protected:
+    // What a window shows once it has painted itself anew.
+    static Pixels repainted(HWND window);
+};
+
+Pixels FontFallbackTest::repainted(HWND window)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    pump();
+    RECT client = clientRect(window);
+    HDC dc = GetDC(window);
+    Pixels shown = pixelsOf(dc, client.right, client.bottom);
+    ReleaseDC(window, dc);
+    return shown;
+}
+
 TEST_F(FontFallbackTest, EveryTextIsInAnInstalledFaceThatHasAllItsCharacters)
 {
     std::vector<TControl*> controls = {Form1->Label1,    Form1->Label2,   Form1->L_FileName,
@@ -129,12 +144,8 @@ TEST_F(FontFallbackTest, TheMainWindowsLabelsShowGlyphsNotMissingGlyphShapes)
     for (TControl* label : labels) {
         SCOPED_TRACE(label->Name.str());
         HWND window = windowOf(*label);
-        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        pump();
         RECT client = clientRect(window);
-        HDC dc = GetDC(window);
-        Pixels shown = pixelsOf(dc, client.right, client.bottom);
-        ReleaseDC(window, dc);
+        Pixels shown = repainted(window);
 
         COLORREF ground = GetSysColor(COLOR_BTNFACE); // the form's colour
         auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
@@ -156,12 +167,8 @@ TEST_F(FontFallbackTest, LabelsDrawTheCharactersOfTheirTexts)
         SCOPED_TRACE(utf8(text));
         Form1->L_FileName->Caption = AnsiString(utf8(text));
         HWND window = windowOf(*Form1->L_FileName);
-        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        pump();
         RECT client = clientRect(window);
-        HDC dc = GetDC(window);
-        Pixels shown = pixelsOf(dc, client.right, client.bottom);
-        ReleaseDC(window, dc);
+        Pixels shown = repainted(window);
         auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
         EXPECT_TRUE(shown == drawn(font, text, client.right, client.bottom,
                                    GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_WINDOWTEXT),
