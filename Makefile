@@ -10,7 +10,7 @@
 # make fuzz   builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS (60)
 
 # Debian packages by what needs them.
-BUILD_PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev zlib1g-dev
+BUILD_PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev zlib1g-dev libsndfile1-dev libsoxr-dev
 # Openbox, xdotool and xprop (x11-utils) for the tests on a real X display with a window manager.
 GUI_PACKAGES := qt6-base-dev qt6-qpa-plugins libgl-dev fonts-ipafont-gothic xvfb xauth openbox \
   xdotool x11-utils

@@ -1,6 +1,6 @@
 #include "cli/CommandLine.h"
 
-#include <string_view>
+#include "cli/Arguments.h"
 
 const char* const kUsage =
     "Usage: pcm-extract [OPTION]... FILE...\n"
@@ -22,15 +22,9 @@ const char* const kUsage =
 
 namespace {
 
-struct LongOption {
-    const char* name;
-    char shortName; // the short option it stands for, or 0
-    bool takesValue;
-};
-
-constexpr LongOption kLongOptions[] = {
-    {"output-dir", 'o', true}, {"no-clobber", 'n', false}, {"quiet", 'q', false},
-    {"help", 'h', false},      {"version", 0, false},
+constexpr OptionSpec kOptions[] = {
+    {"output-dir", 'o', true},  {"no-clobber", 'n', false},  {"quiet", 'q', false},
+    {"help", 'h', false, true}, {"version", 0, false, true},
 };
 
 CommandLine wrong(std::string error)
@@ -41,95 +35,36 @@ CommandLine wrong(std::string error)
     return line;
 }
 
-// Applies one option; false when it ends the parse (help, version).
-bool apply(CommandLine& line, char option, const char* value)
-{
-    switch (option) {
-    case 'o':
-        line.outputFolder = value;
-        line.outputFolderGiven = true;
-        return true;
-    case 'n':
-        line.keepExisting = true;
-        return true;
-    case 'q':
-        line.quiet = true;
-        return true;
-    case 'h':
-        line.action = CommandLine::Action::Help;
-        return false;
-    default:
-        line.action = CommandLine::Action::Version;
-        return false;
-    }
-}
-
 } // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv)
 {
+    ParsedArguments parsed = ParseArguments(ArgumentsOf(argc, argv), kOptions);
+    if (!parsed.error.empty())
+        return wrong(parsed.error);
     CommandLine line;
-    bool options = true;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (!options || arg.size() < 2 || arg[0] != '-') {
-            line.files.emplace_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            options = false;
-            continue;
-        }
-        if (arg.starts_with("--")) {
-            std::string_view body = arg.substr(2);
-            std::string_view name = body.substr(0, body.find('='));
-            const LongOption* found = nullptr;
-            for (const LongOption& option : kLongOptions) {
-                std::string_view full = option.name;
-                if (full == name) {
-                    found = &option;
-                    break;
-                }
-                if (full.starts_with(name)) {
-                    if (found != nullptr)
-                        return wrong("option --" + std::string(name) + " is ambiguous");
-                    found = &option;
-                }
-            }
-            if (found == nullptr)
-                return wrong("unknown option --" + std::string(name));
-            const char* value = nullptr;
-            if (name.size() < body.size()) {
-                if (!found->takesValue)
-                    return wrong("option --" + std::string(found->name) + " takes no value");
-                value = argv[i] + 2 + name.size() + 1;
-            } else if (found->takesValue) {
-                if (i + 1 >= argc)
-                    return wrong("option --" + std::string(found->name) + " needs a value");
-                value = argv[++i];
-            }
-            if (!apply(line, found->shortName, value))
-                return line;
-            continue;
-        }
-        for (std::size_t k = 1; k < arg.size(); ++k) {
-            char option = arg[k];
-            if (option != 'o' && option != 'n' && option != 'q' && option != 'h')
-                return wrong("unknown option -" + std::string(1, option));
-            const char* value = nullptr;
-            if (option == 'o') {
-                if (k + 1 < arg.size())
-                    value = argv[i] + k + 1;
-                else if (i + 1 < argc)
-                    value = argv[++i];
-                else
-                    return wrong("option -o needs a value");
-                k = arg.size();
-            }
-            if (!apply(line, option, value))
-                return line;
+    for (const auto& [option, value] : parsed.options) {
+        switch (option->shortName) {
+        case 'o':
+            line.outputFolder = AnsiString(value);
+            line.outputFolderGiven = true;
+            break;
+        case 'n':
+            line.keepExisting = true;
+            break;
+        case 'q':
+            line.quiet = true;
+            break;
+        case 'h':
+            line.action = CommandLine::Action::Help;
+            return line;
+        default:
+            line.action = CommandLine::Action::Version;
+            return line;
         }
     }
+    for (const Argument& operand : parsed.operands)
+        line.files.emplace_back(operand.text);
     if (line.outputFolderGiven && line.outputFolder.IsEmpty())
         return wrong("the output folder is empty");
     if (line.files.empty())

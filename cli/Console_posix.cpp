@@ -5,3 +5,9 @@
 void PrepareArguments(int&, char**&) {}
 
 bool PrepareProgressLine(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
+
+bool IsTerminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
+
+void MakeBinary(std::FILE*) {}
+
+void HoldOwnConsole(std::FILE*) {}

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <fcntl.h>
 #include <io.h>
 
 // The C runtime expands the wildcards of the command line before main, as a Unix shell would.
@@ -23,4 +24,38 @@ bool PrepareProgressLine(std::FILE* stream)
         !SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING))
         return false;
     return true;
+}
+
+bool IsTerminal(std::FILE* stream)
+{
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
+void MakeBinary(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
+
+void HoldOwnConsole(std::FILE* messages)
+{
+    // A console that other processes share (cmd.exe's) stays open after this one ends.
+    DWORD processes[2];
+    if (GetConsoleProcessList(processes, 2) != 1)
+        return;
+    HANDLE input =
+        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (input == INVALID_HANDLE_VALUE)
+        return;
+    std::fputs("Press a key to close this window.\n", messages);
+    std::fflush(messages);
+    FlushConsoleInputBuffer(input);
+    for (;;) {
+        INPUT_RECORD record;
+        DWORD read = 0;
+        if (!ReadConsoleInputW(input, &record, 1, &read) || read == 0)
+            break;
+        if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown)
+            break;
+    }
+    CloseHandle(input);
 }

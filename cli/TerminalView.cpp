@@ -13,8 +13,8 @@ void TerminalView::Tenth(int tenth)
 {
     if (quiet_)
         return;
-    char text[32];
-    std::snprintf(text, sizeof text, "Extracting... %d0%%", tenth);
+    char text[64];
+    std::snprintf(text, sizeof text, "%s %d0%%", progress_, tenth);
     showStatus(text);
 }
 
@@ -34,10 +34,11 @@ void TerminalView::FileEnded(const extract::FileResult& result)
         break;
     }
     endLine();
-    if (!result.warning.IsEmpty()) {
+    if (!quiet_ && !result.note.IsEmpty())
+        std::fprintf(out_, "%s\n", result.note.c_str());
+    if (!result.warning.IsEmpty())
         std::fprintf(out_, "%s\n", result.warning.c_str());
-        std::fflush(out_);
-    }
+    std::fflush(out_);
 }
 
 void TerminalView::BatchEnded(const extract::BatchResult& result)

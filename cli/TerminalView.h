@@ -1,6 +1,7 @@
 // Shows a batch on a terminal: each file's names as lines, then its progress and outcome as one
 // updating line when the stream is a terminal, else a line per change; after more than one
-// file the counts. Quiet, only failures and warnings.
+// file the counts, and what a file's conversion was (its note). Quiet, only failures and
+// warnings.
 #pragma once
 
 #include "extract/Converter.h"
@@ -9,8 +10,10 @@
 
 class TerminalView : public extract::BatchEvents {
 public:
-    TerminalView(std::FILE* out, bool interactive, bool quiet)
-        : out_(out), interactive_(interactive), quiet_(quiet)
+    // progress: the text before the tenths, "Extracting..." or "Packing...".
+    TerminalView(std::FILE* out, bool interactive, bool quiet,
+                 const char* progress = "Extracting...")
+        : out_(out), interactive_(interactive), quiet_(quiet), progress_(progress)
     {}
     ~TerminalView() { endLine(); }
     TerminalView(const TerminalView&) = delete;
@@ -30,5 +33,6 @@ private:
     std::FILE* out_;
     bool interactive_;
     bool quiet_;
+    const char* progress_;
     bool lineOpen_ = false;
 };

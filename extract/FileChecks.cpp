@@ -22,7 +22,7 @@ CheckedFile refused(AnsiString why)
 
 } // namespace
 
-CheckedFile CheckFile(const AnsiString& path, const AnsiString& outputPath, const FileNames& names)
+CheckedFile CheckInput(const AnsiString& path, const FileNames& names)
 {
     std::optional<crt::PathInfo> dropped = crt::pathInfo(path.c_str());
     if (dropped && !dropped->isDirectory && !dropped->isRegular)
@@ -35,26 +35,44 @@ CheckedFile CheckFile(const AnsiString& path, const AnsiString& outputPath, cons
     if (!id)
         return refused(because("Cannot open", names.input, errno));
     checked.entry.input = *id;
+    return checked;
+}
 
+void CheckOutput(const AnsiString& outputPath, const FileNames& names, CheckedFile& checked)
+{
+    auto refuse = [&](AnsiString why) {
+        checked.failure = std::move(why);
+        checked.input.reset();
+    };
     if (std::optional<crt::PathInfo> existing = crt::pathInfo(outputPath.c_str())) {
         if (existing->isDirectory)
-            return refused("Cannot write " + names.output + ": a folder has that name");
+            return refuse("Cannot write " + names.output + ": a folder has that name");
         if (existing->id == checked.entry.input)
-            return refused("Skipped " + names.input + ": its output would replace it");
+            return refuse("Skipped " + names.input + ": its output would replace it");
         if (!crt::isWritable(outputPath.c_str()))
-            return refused("Cannot write " + names.output + ": the file is read-only");
+            return refuse("Cannot write " + names.output + ": the file is read-only");
         checked.entry.existingOutput = existing->id;
     } else if (errno != ENOENT) {
         // A name too long for the file system, say: known now rather than after the decode.
-        return refused(because("Cannot write", names.output, errno));
+        return refuse(because("Cannot write", names.output, errno));
     }
     // The output's folder by its identity, so that two spellings of one folder meet.
     AnsiString folder = ExtractFilePath(outputPath);
     std::optional<crt::PathInfo> folderInfo =
         crt::pathInfo(folder.IsEmpty() ? "." : folder.c_str());
     if (!folderInfo)
-        return refused(because("Cannot write", names.output, errno));
+        return refuse(because("Cannot write", names.output, errno));
     checked.entry.output = OutputKey{folderInfo->id, ExtractFileName(outputPath).str()};
+}
+
+CheckedFile CheckFile(const AnsiString& path, const AnsiString& outputPath, const FileNames& names)
+{
+    CheckedFile checked = CheckInput(path, names);
+    if (!checked.failure.IsEmpty())
+        return checked;
+    CheckOutput(outputPath, names, checked);
+    if (!checked.failure.IsEmpty())
+        return checked;
 
     std::int64_t length = crt::fileLength(crt::fileno(checked.input.get()));
     if (length < 0)

@@ -29,4 +29,10 @@ struct CheckedFile {
 
 CheckedFile CheckFile(const AnsiString& path, const AnsiString& outputPath, const FileNames& names);
 
+// The checks of the input alone: a regular file that opens. Fills failure, input and entry.input.
+CheckedFile CheckInput(const AnsiString& path, const FileNames& names);
+// The checks of the output for an input that passed CheckInput: that writing it harms nothing.
+// Fills checked.failure, or checked.entry's output and existing output.
+void CheckOutput(const AnsiString& outputPath, const FileNames& names, CheckedFile& checked);
+
 } // namespace extract

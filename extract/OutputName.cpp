@@ -40,12 +40,13 @@ AnsiString printable(std::string_view text)
 
 } // namespace
 
-AnsiString OutputName(const AnsiString& inputPath, const AnsiString& outputFolder)
+AnsiString OutputName(const AnsiString& inputPath, const AnsiString& outputFolder,
+                      const AnsiString& extension)
 {
     if (outputFolder.IsEmpty())
-        return ChangeFileExt(inputPath, ".WAV");
+        return ChangeFileExt(inputPath, extension);
     return IncludeTrailingPathDelimiter(outputFolder) +
-           ChangeFileExt(ExtractFileName(inputPath), ".WAV");
+           ChangeFileExt(ExtractFileName(inputPath), extension);
 }
 
 AnsiString ShownName(const AnsiString& path)

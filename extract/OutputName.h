@@ -7,9 +7,10 @@
 
 namespace extract {
 
-// The input's path with its extension replaced by ".WAV"; with a folder given, that name in
-// the folder.
-AnsiString OutputName(const AnsiString& inputPath, const AnsiString& outputFolder = {});
+// The input's path with its extension replaced by ".WAV" (or another); with a folder given, that
+// name in the folder.
+AnsiString OutputName(const AnsiString& inputPath, const AnsiString& outputFolder = {},
+                      const AnsiString& extension = ".WAV");
 // The name a message shows for a path: its file name, or for a path that ends in a separator
 // the last folder name with that separator, so that no message goes nameless. Control
 // characters are shown as \xHH, so that a name cannot command the terminal.

@@ -28,6 +28,8 @@ struct FileResult {
     AnsiString message;
     // Something the user should know of a converted file; empty when nothing.
     AnsiString warning;
+    // How the file was converted, for a face that tells it; empty when nothing needs telling.
+    AnsiString note;
 };
 
 struct BatchResult {
