@@ -51,6 +51,8 @@ int packToStandardOutput(const PackCommandLine& line, const extract::PackOptions
         return finish(2);
     }
     MakeBinary(stdout);
+    if (fromStandardInput)
+        MakeBinary(stdin);
     extract::Packer packer(options);
     std::vector<std::uint8_t> stream;
     extract::FileResult result;

@@ -79,8 +79,7 @@ AnsiString packSound(SoundFile& sound, const crt::FILE* input, bool dither,
 
 AnsiString notASound(const FileNames& names, const std::string& why)
 {
-    return "Cannot pack " + names.input + ": no sound file libsndfile reads (" + AnsiString(why) +
-           ")";
+    return "Cannot read " + names.input + " as a sound file: " + AnsiString(why);
 }
 
 } // namespace

@@ -35,7 +35,8 @@ public:
     // Reads the sound file that the stream holds from its start; the stream must outlive it.
     // Null, with why in error, when libsndfile reads no sound in it.
     static std::unique_ptr<SoundFile> Open(crt::FILE* stream, std::string& error);
-    // The same for the process's standard input, read as it comes (a pipe is never sought).
+    // The same for the process's standard input: a file as it is; a pipe, which cannot be
+    // sought as some formats need, read to its end into memory first.
     static std::unique_ptr<SoundFile> OpenStandardInput(std::string& error);
 
     const SoundFormat& Format() const { return format_; }
@@ -49,9 +50,11 @@ public:
     std::uint64_t FramesRead() const { return read_; }
 
 private:
-    SoundFile(void* handle, const SoundFormat& format) : handle_(handle), format_(format) {}
+    struct Memory;
+    SoundFile(void* handle, const SoundFormat& format);
 
-    void* handle_; // SNDFILE*
+    std::unique_ptr<Memory> memory_; // what a pipe gave, for the reads from it
+    void* handle_;                   // SNDFILE*
     SoundFormat format_;
     std::uint64_t read_ = 0;
 };

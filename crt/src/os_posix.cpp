@@ -158,6 +158,12 @@ std::int64_t fileLength(int fd)
     return st.st_size;
 }
 
+bool isRegularFile(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool sameFileName(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 const char* errorText(int code) { return std::strerror(code); }

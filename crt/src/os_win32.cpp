@@ -269,6 +269,8 @@ std::int64_t fileLength(int fd)
     return size.QuadPart;
 }
 
+bool isRegularFile(int fd) { return GetFileType(handleOf(fd)) == FILE_TYPE_DISK; }
+
 bool sameFileName(const char* a, const char* b)
 {
     std::wstring wa = wideText(a);

@@ -35,6 +35,9 @@ int removeFile(const char* path);
 bool sameFileName(const char* a, const char* b);
 // A length of an open file by its descriptor; -1 with errno on failure.
 std::int64_t fileLength(int fd);
+// Whether the descriptor is open on a regular file (one that can be sought), not a pipe or a
+// device.
+bool isRegularFile(int fd);
 // The text for an errno value.
 const char* errorText(int code);
 

@@ -1,0 +1,249 @@
+// The packer's parts on memory: the 8-bit quantiser with its dither, the proof of a stream as it
+// is produced, and a packed stream that fails its proof, which never becomes an output.
+#include "extract/Packer.h"
+#include "extract/Quantiser.h"
+#include "extract/StreamPacker.h"
+#include "extract/StreamVerifier.h"
+#include "support/SoundFiles.h"
+#include "support/Streams.h"
+#include "support/TempDir.h"
+
+#include <codec/Encoder.h>
+
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <numeric>
+#include <random>
+
+namespace {
+
+Bytes concat(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes quantise(const std::vector<float>& input, bool dither, std::uint64_t* clipped = nullptr)
+{
+    extract::Quantiser quantiser(dither);
+    Bytes output;
+    // In pieces, as the packer gives them.
+    for (std::size_t at = 0; at < input.size(); at += 100) {
+        std::size_t count = std::min<std::size_t>(100, input.size() - at);
+        quantiser.Put(std::span(input).subspan(at, count), output);
+    }
+    quantiser.Finish(output);
+    if (clipped != nullptr)
+        *clipped = quantiser.Clipped();
+    return output;
+}
+
+TEST(Quantiser, RoundsToTheNearestStepWithoutDither)
+{
+    struct Case {
+        float level; // in 8-bit steps
+        std::uint8_t sample;
+    } cases[] = {{0, 0x80},     {1, 0x81},      {-1, 0x7F},  {0.49f, 0x80},
+                 {0.51f, 0x81}, {-0.51f, 0x7F}, {127, 0xFF}, {127.6f, 0xFF},
+                 {-128, 0x00},  {-200, 0x00},   {500, 0xFF}, {-0.49f, 0x80}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        EXPECT_EQ(quantise({c.level / 128}, false), Bytes{c.sample});
+    }
+}
+
+TEST(Quantiser, DitherKeepsTheMeanOfWhatIsQuieterThanAStep)
+{
+    // A level of a quarter step rounds to 0; dithered, its mean stays a quarter step.
+    std::vector<float> quiet(200000, 0.25f / 128);
+    Bytes rounded = quantise(quiet, false);
+    Bytes dithered = quantise(quiet, true);
+    EXPECT_EQ(rounded, Bytes(quiet.size(), 0x80));
+    double mean = 0;
+    for (std::uint8_t s : dithered) {
+        ASSERT_GE(s, 0x7F);
+        ASSERT_LE(s, 0x81);
+        mean += s - 128.0;
+    }
+    EXPECT_NEAR(mean / static_cast<double>(dithered.size()), 0.25, 0.01);
+    // The same input, the same noise.
+    EXPECT_EQ(quantise(quiet, true), dithered);
+}
+
+TEST(Quantiser, LeavesDigitalSilenceSilent)
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> loud(-0.5f, 0.5f);
+    auto sound = [&](std::size_t count) {
+        std::vector<float> samples(count);
+        for (float& s : samples)
+            s = loud(random);
+        return samples;
+    };
+    auto join = [](std::vector<std::vector<float>> parts) {
+        std::vector<float> all;
+        for (const auto& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const std::size_t run = extract::Quantiser::kSilentRun;
+    std::vector<float> silence(1000, 0.0f);
+    std::vector<float> almost(run - 1, 0.0f); // too short to be silence
+    std::vector<float> input = join({silence, sound(500), almost, sound(500), silence});
+    Bytes output = quantise(input, true);
+    ASSERT_EQ(output.size(), input.size());
+    EXPECT_EQ(Bytes(output.begin(), output.begin() + 1000), Bytes(1000, 0x80));
+    EXPECT_EQ(Bytes(output.end() - 1000, output.end()), Bytes(1000, 0x80));
+    // Inside the sound, a few zeros are dithered like the rest.
+    Bytes inside(output.begin() + 1500, output.begin() + 1500 + static_cast<long>(run) - 1);
+    EXPECT_NE(inside, Bytes(run - 1, 0x80));
+    // A file that ends in a short run ends silent.
+    EXPECT_EQ(quantise(join({sound(100), almost}), true).back(), 0x80);
+}
+
+TEST(Quantiser, CountsWhatIsBeyondFullScale)
+{
+    std::uint64_t clipped = 0;
+    Bytes output = quantise({1.0f, -1.0f, 1.01f, -1.5f, 3.0f, 0.5f}, true, &clipped);
+    EXPECT_EQ(clipped, 3u);
+    EXPECT_EQ(output[2], 0xFF);
+    EXPECT_EQ(output[3], 0x00);
+    EXPECT_EQ(output[4], 0xFF);
+}
+
+// Every fault a stream can have for its samples, found whether its bytes come whole or one by
+// one.
+TEST(StreamVerifier, FindsEveryFault)
+{
+    struct Case {
+        const char* name;
+        Bytes stream;
+        Bytes samples;
+        std::string fault; // empty: it is right
+    } cases[] = {
+        {"literals", {0x00, 1, 2, 3}, {0x81, 0x82, 0x83}, ""},
+        {"a reference of one at the end", {0x40, 0x41, 0x01, 0x00}, {0xC1, 0xC1}, ""},
+        {"a wrong sample", {0x00, 1, 2, 4}, {0x81, 0x82, 0x83}, "sample 2 decodes wrong"},
+        {"too few samples",
+         {0x00, 1, 2, 3},
+         {0x81, 0x82, 0x83, 0x84},
+         "it decodes to 3 samples, not 4"},
+        {"too many samples",
+         {0x00, 1, 2, 3},
+         {0x81, 0x82},
+         "it decodes to more samples than were packed"},
+        {"ends on a flag byte", concat(literalStream(Bytes(8, 5)), {0x00}), Bytes(8, 0x85),
+         "the stream ends on a flag byte"},
+        {"ends inside a reference",
+         {0x40, 0x41, 0x01},
+         {0xC1, 0xC1},
+         "the stream ends inside a reference"},
+        {"ends with a longer reference",
+         {0x40, 0x41, 0x01, 0x20},
+         {0xC1, 0xC1, 0xC1, 0xC1},
+         "the stream ends with a reference of 3 samples, of which it yields one"},
+        {"refers to before the first sample",
+         {0x80, 0x01, 0x00, 0x41},
+         {0x80, 0xC1},
+         "a reference at byte 1 reaches before the first sample"},
+        {"empty", {}, {}, "the stream is empty"},
+    };
+    for (const Case& c : cases) {
+        for (bool piecewise : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (piecewise ? ", byte by byte" : ""));
+            extract::StreamVerifier verifier;
+            verifier.Expect(c.samples);
+            if (piecewise) {
+                for (std::uint8_t byte : c.stream)
+                    verifier.Check(std::span(&byte, 1));
+            } else {
+                verifier.Check(c.stream);
+            }
+            EXPECT_EQ(verifier.Finish(), c.fault);
+        }
+    }
+}
+
+// Long streams from the encoder, proven as they come: random samples and a long run.
+TEST(StreamVerifier, ProvesWhatTheEncoderPacks)
+{
+    std::mt19937 random(11);
+    Bytes noisy(3 << 20);
+    for (std::uint8_t& s : noisy)
+        s = static_cast<std::uint8_t>(128 + static_cast<int>(random() % 9) - 4);
+    for (const Bytes& samples : {noisy, Bytes(1 << 20, 0x80)}) {
+        Bytes stream;
+        extract::StreamPacker packer([&](std::span<const std::uint8_t> bytes) {
+            stream.insert(stream.end(), bytes.begin(), bytes.end());
+        });
+        for (std::size_t at = 0; at < samples.size(); at += 5000)
+            packer.Add(
+                std::span(samples).subspan(at, std::min<std::size_t>(5000, samples.size() - at)));
+        EXPECT_EQ(packer.Finish(), "");
+        EXPECT_EQ(codec::DecodeStream(stream).samples, samples);
+    }
+}
+
+struct Events : extract::BatchEvents {
+    void FileStarted(const extract::FileNames&) override {}
+    void FileEnded(const extract::FileResult& result) override { results.push_back(result); }
+    void Group() override {}
+    void Tenth(int) override {}
+    std::vector<extract::FileResult> results;
+};
+
+// A stream that does not decode to its samples, as from a faulty encoder, fails its file and
+// leaves nothing behind: no output, no temporary file, the earlier file as it was.
+TEST(StreamPacker, AStreamThatFailsItsProofIsNeverWritten)
+{
+    TempDir dir;
+    writeSound(dir / "a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2,
+               sine(44100, 2, 440, 0.5, 3));
+    writeFile(dir / "b.snd", {1, 2, 3});
+    writeSound(dir / "b.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2,
+               sine(44100, 2, 440, 0.5, 3));
+    struct Case {
+        const char* name;
+        extract::testing::ScopedStreamTamper::Tamper tamper;
+        std::string fault;
+    } cases[] = {
+        {"a byte changed",
+         [](std::uint64_t offset, std::span<std::uint8_t> bytes) {
+             if (offset <= 20000 && 20000 < offset + bytes.size())
+                 bytes[20000 - offset] ^= 0x10;
+         },
+         "decodes wrong"},
+        {"a flag turned",
+         [](std::uint64_t offset, std::span<std::uint8_t> bytes) {
+             if (offset == 0)
+                 bytes[0] ^= 0x01;
+         },
+         "the packed stream failed its check"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        extract::testing::ScopedStreamTamper tamper(c.tamper);
+        Events events;
+        extract::Packer packer({.replace = true});
+        extract::BatchResult batch = packer.PackFiles({dir / "a.wav", dir / "b.wav"}, events);
+        EXPECT_EQ(batch.failed, 2u);
+        ASSERT_EQ(events.results.size(), 2u);
+        EXPECT_TRUE(events.results[0].message.str().starts_with(
+            "Cannot pack a.wav: the packed stream failed its check: "))
+            << events.results[0].message.str();
+        EXPECT_NE(events.results[0].message.str().find(c.fault), std::string::npos)
+            << events.results[0].message.str();
+        EXPECT_EQ(dir.list(), (std::vector<std::string>{"a.wav", "b.snd", "b.wav"}));
+        EXPECT_EQ(readFile(dir / "b.snd"), (Bytes{1, 2, 3}));
+        std::vector<std::uint8_t> stream;
+        extract::FileResult toMemory =
+            packer.PackToMemory(AnsiString(dir / "a.wav"), stream, events);
+        EXPECT_EQ(toMemory.outcome, extract::Outcome::Failed);
+        EXPECT_TRUE(stream.empty());
+    }
+}
+
+} // namespace
