@@ -1,8 +1,9 @@
 # Checks a cross-built Windows executable without running it: its PE format, its subsystem,
-# that it imports nothing but Windows' own DLLs, and its resources. KIND is "window" (the
-# default, pcm-extractor.exe) or "console" (pcm-extract.exe).
+# that it imports nothing but Windows' own DLLs (and the LIBRARIES given, which go beside it),
+# and its resources. KIND is "window" (the default, pcm-extractor.exe) or "console"
+# (pcm-extract.exe, pcm-pack.exe).
 #   cmake -DOBJDUMP=... -DWINDRES=... -DEXE=... -DFORMAT=pei-i386 [-DKIND=console]
-#         -P CheckExecutable.cmake
+#         [-DLIBRARIES=a.dll,b.dll] -P CheckExecutable.cmake
 cmake_policy(VERSION 3.25)
 set(failures 0)
 function(expect variable what)
@@ -53,6 +54,8 @@ endif()
 
 # Windows' own DLLs; the C and C++ runtimes are linked in statically.
 set(system_dlls kernel32.dll user32.dll gdi32.dll shell32.dll msvcrt.dll advapi32.dll)
+string(REPLACE "," ";" libraries "${LIBRARIES}")
+string(TOLOWER "${libraries}" libraries)
 string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
 expect_match(dump "DLL Name: " "it imports DLLs")
 foreach(line IN LISTS imports)
@@ -60,7 +63,13 @@ foreach(line IN LISTS imports)
   string(STRIP "${dll}" dll)
   string(TOLOWER "${dll}" lower)
   set(known ";${system_dlls};")
-  expect_in(known ";${lower};" "imports ${dll}, a Windows DLL")
+  string(FIND "${known}" ";${lower};" at)
+  list(FIND libraries "${lower}" beside)
+  if(at EQUAL -1 AND NOT beside EQUAL -1)
+    expect(TRUE "imports ${dll}, which goes beside it")
+  else()
+    expect_in(known ";${lower};" "imports ${dll}, a Windows DLL")
+  endif()
 endforeach()
 
 execute_process(COMMAND "${WINDRES}" -i "${EXE}" -O rc OUTPUT_VARIABLE rc RESULT_VARIABLE status)

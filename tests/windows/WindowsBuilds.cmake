@@ -50,7 +50,8 @@ foreach(arch i686 x86_64)
                -DCMAKE_BUILD_TYPE=Release -DPCM_TESTS=ON -DPCM_BENCH=OFF
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
-    BUILD_BYPRODUCTS "${windows_${arch}}/app/windows/pcm-extractor.exe" ${byproducts})
+    BUILD_BYPRODUCTS "${windows_${arch}}/app/windows/pcm-extractor.exe"
+                     "${windows_${arch}}/cli/pcm-pack.exe" ${byproducts})
 endforeach()
 
 set(here "${CMAKE_CURRENT_SOURCE_DIR}")
@@ -72,8 +73,25 @@ add_test(NAME windows.x86_64.cli-executable
   COMMAND "${CMAKE_COMMAND}" -DOBJDUMP=${PCM_X86_64_OBJDUMP} -DWINDRES=${PCM_X86_64_WINDRES}
           -DEXE=${windows_x86_64}/cli/pcm-extract.exe -DFORMAT=pei-x86-64 -DKIND=console
           -P "${here}/CheckExecutable.cmake")
+# pcm-pack.exe takes the sound-file libraries' DLLs, which go beside it.
+foreach(arch i686 x86_64)
+  if(arch STREQUAL "i686")
+    set(objdump ${PCM_I686_OBJDUMP})
+    set(windres ${PCM_I686_WINDRES})
+    set(format pei-i386)
+  else()
+    set(objdump ${PCM_X86_64_OBJDUMP})
+    set(windres ${PCM_X86_64_WINDRES})
+    set(format pei-x86-64)
+  endif()
+  add_test(NAME windows.${arch}.pack-executable
+    COMMAND "${CMAKE_COMMAND}" -DOBJDUMP=${objdump} -DWINDRES=${windres}
+            -DEXE=${windows_${arch}}/cli/pcm-pack.exe -DFORMAT=${format} -DKIND=console
+            -DLIBRARIES=libsndfile-1.dll,libsoxr.dll -P "${here}/CheckExecutable.cmake")
+endforeach()
 set_tests_properties(windows.i686.executable windows.x86_64.executable
-  windows.i686.cli-executable windows.x86_64.cli-executable PROPERTIES LABELS windows TIMEOUT 60)
+  windows.i686.cli-executable windows.x86_64.cli-executable windows.i686.pack-executable
+  windows.x86_64.pack-executable PROPERTIES LABELS windows TIMEOUT 60)
 
 # Under wine: a prefix for each architecture, made by its first test, used by one test at a time.
 # The tests are the same programs built for each; qemu makes the i686 ones slower.
@@ -105,7 +123,7 @@ foreach(arch ${wine_archs})
   # name and the windows_tests cases it runs
   set(suites Layout "LayoutTest.*" Fonts "FontFallbackTest.*" Drop "DropTest.*:ReplaceTest.*"
              Faults "Faults/FaultTest.*:Lengths.*" About "AboutTest.*"
-             Application "ApplicationTest.*" CommandLine "CommandLine.*"
+             Application "ApplicationTest.*" CommandLine "CommandLine.*" Pack "PackTest.*"
              WordSize "WordSizeTest.*:DropHandleTest.*:LargeFileTest.*")
   while(suites)
     list(POP_FRONT suites name filter)

@@ -1,61 +1,13 @@
 // pcm-extract.exe as a Windows user runs it from a console: non-ASCII names and wildcards on
 // its command line, and paths near the old 260-character limit.
+#include "Programs.h"
 #include "WindowsApp.h"
 
 namespace {
 
-struct ToolRun {
-    DWORD status = 0xFFFFFFFF;
-    std::string output; // standard output and error together, lines ending in "\n"
-};
-
-// pcm-extract.exe beside this build's tests: <build>\cli\ for <build>\tests\windows\.
-std::wstring toolPath()
-{
-    wchar_t self[MAX_PATH];
-    DWORD size = GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring path(self, size);
-    for (int up = 0; up < 3; ++up)
-        path.resize(path.find_last_of(L'\\'));
-    return path + L"\\cli\\pcm-extract.exe";
-}
-
-// Runs it with the command line as a console user types it, in the folder given.
 ToolRun runTool(const std::wstring& arguments, const std::wstring& folder)
 {
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd = nullptr;
-    HANDLE writeEnd = nullptr;
-    ToolRun run;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0))
-        return run;
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = writeEnd;
-    std::wstring commandLine = L"pcm-extract.exe " + arguments;
-    PROCESS_INFORMATION process{};
-    std::wstring tool = toolPath();
-    BOOL started = CreateProcessW(tool.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                  CREATE_NO_WINDOW, nullptr, folder.c_str(), &startup, &process);
-    CloseHandle(writeEnd);
-    if (started) {
-        char chunk[512];
-        DWORD got = 0;
-        while (ReadFile(readEnd, chunk, sizeof chunk, &got, nullptr) && got > 0)
-            for (DWORD i = 0; i < got; ++i)
-                if (chunk[i] != '\r') // text mode ends lines in CR LF
-                    run.output += chunk[i];
-        WaitForSingleObject(process.hProcess, 60000);
-        GetExitCodeProcess(process.hProcess, &run.status);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-    CloseHandle(readEnd);
-    return run;
+    return runProgram(L"pcm-extract.exe", arguments, folder);
 }
 
 const Bytes kRaw = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};

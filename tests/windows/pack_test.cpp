@@ -1,0 +1,180 @@
+// pcm-pack.exe as a Windows user runs it: a 16-bit stereo 44.1 kHz WAV file packed and
+// extracted again by pcm-extract.exe, the stream's own samples packed losslessly, Japanese
+// names and wildcards, and a console of its own held open after a failure.
+#include "Programs.h"
+#include "WindowsApp.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+ToolRun pack(const std::wstring& arguments, const std::wstring& folder)
+{
+    return runProgram(L"pcm-pack.exe", arguments, folder);
+}
+
+ToolRun extract(const std::wstring& arguments, const std::wstring& folder)
+{
+    return runProgram(L"pcm-extract.exe", arguments, folder);
+}
+
+// A 16-bit PCM WAV file of a sine on both channels.
+Bytes stereoTone(int rate, double frequency, double seconds)
+{
+    auto frames = static_cast<std::uint32_t>(seconds * rate);
+    auto u32 = [](Bytes& out, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    Bytes file = {'R', 'I', 'F', 'F'};
+    u32(file, 36 + frames * 4);
+    for (char c : std::string("WAVEfmt "))
+        file.push_back(static_cast<std::uint8_t>(c));
+    u32(file, 16);
+    file.insert(file.end(), {1, 0, 2, 0});
+    u32(file, static_cast<std::uint32_t>(rate));
+    u32(file, static_cast<std::uint32_t>(rate) * 4);
+    file.insert(file.end(), {4, 0, 16, 0, 'd', 'a', 't', 'a'});
+    u32(file, frames * 4);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        auto v = static_cast<std::uint16_t>(static_cast<std::int16_t>(
+            std::lround(16000 * std::sin(2 * std::numbers::pi * frequency * i / rate))));
+        for (int channel = 0; channel < 2; ++channel)
+            file.insert(file.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)});
+    }
+    return file;
+}
+
+// How closely the WAV file's samples follow the sine, leaving out the resampler's edges.
+double correlation(const Bytes& wave, double frequency)
+{
+    double xy = 0, xx = 0, yy = 0;
+    for (std::size_t i = 44 + 200; i + 200 < wave.size(); ++i) {
+        double x = (wave[i] - 128.0) / 128;
+        double y = std::sin(2 * std::numbers::pi * frequency * static_cast<double>(i - 44) / 22050);
+        xy += x * y;
+        xx += x * x;
+        yy += y * y;
+    }
+    return xx > 0 ? xy / std::sqrt(xx * yy) : 0;
+}
+
+TEST(PackTest, PacksAStereoWaveFileThatExtractsAgain)
+{
+    TempFolder folder;
+    writeFile(folder / L"tone.wav", stereoTone(44100, 440, 0.5));
+    ToolRun packed = pack(L"tone.wav", folder / L"");
+    EXPECT_EQ(packed.status, 0u) << packed.output;
+    EXPECT_NE(packed.output.find("FileName : tone.wav\nOutFile  : tone.snd\nPacking... 00%\n"),
+              std::string::npos)
+        << packed.output;
+    EXPECT_NE(packed.output.find("Done.\ntone.wav: converted from 44100 Hz, 2 channels, 16 bits\n"),
+              std::string::npos)
+        << packed.output;
+    ToolRun extracted = extract(L"tone.snd", folder / L"");
+    EXPECT_EQ(extracted.status, 0u) << extracted.output;
+    Bytes wave = readFile(folder / L"tone.WAV");
+    EXPECT_EQ(wave.size(), 44u + 11025);
+    EXPECT_GT(correlation(wave, 440), 0.995);
+}
+
+// Extracted, packed, extracted: the same WAV file, byte for byte.
+TEST(PackTest, PacksTheStreamsOwnSamplesLosslessly)
+{
+    TempFolder folder;
+    Bytes raw;
+    std::uint32_t state = 7;
+    for (int i = 0; i < 50000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        raw.push_back(static_cast<std::uint8_t>(i % 3000 < 1500 ? (state >> 24) % 5 : state >> 24));
+    }
+    const Bytes wave = waveFile(unsignedSamples(raw));
+    writeFile(folder / L"voice01.WAV", wave);
+    ToolRun packed = pack(L"--suffix=.dat voice01.WAV", folder / L"");
+    EXPECT_EQ(packed.status, 0u) << packed.output;
+    EXPECT_EQ(packed.output.find("converted"), std::string::npos) << packed.output;
+    ASSERT_TRUE(CreateDirectoryW((folder / L"again").c_str(), nullptr));
+    ToolRun extracted = extract(L"-o again voice01.dat", folder / L"");
+    EXPECT_EQ(extracted.status, 0u) << extracted.output;
+    EXPECT_EQ(readFile(folder / L"again\\voice01.WAV"), wave);
+    DeleteFileW((folder / L"again\\voice01.WAV").c_str());
+    RemoveDirectoryW((folder / L"again").c_str());
+
+    // The game's file is kept unless -f says otherwise.
+    ToolRun again = pack(L"-S .dat voice01.WAV", folder / L"");
+    EXPECT_EQ(again.status, 1u);
+    EXPECT_NE(again.output.find("Cannot write voice01.dat: the file exists already; -f replaces "
+                                "it\n"),
+              std::string::npos)
+        << again.output;
+}
+
+TEST(PackTest, TakesJapaneseNamesAndWildcards)
+{
+    TempFolder folder;
+    std::wstring japanese = L"\x65E5\x672C\x8A9E\x306E\x97F3"; // 日本語の音
+    writeFile(folder / (japanese + L".wav"), stereoTone(44100, 300, 0.2));
+    writeFile(folder / L"two.wav", waveFile({1, 2, 3}));
+    ToolRun named = pack(L"\"" + japanese + L".wav\"", folder / L"");
+    EXPECT_EQ(named.status, 0u) << named.output;
+    EXPECT_NE(named.output.find("FileName : " + utf8(japanese) + ".wav\nOutFile  : " +
+                                utf8(japanese) + ".snd\n"),
+              std::string::npos)
+        << named.output;
+    DeleteFileW((folder / (japanese + L".snd")).c_str());
+    ToolRun matched = pack(L"*.wav", folder / L"");
+    EXPECT_EQ(matched.status, 0u) << matched.output;
+    EXPECT_NE(matched.output.find("2 files: 2 converted, 0 skipped, 0 failed"), std::string::npos)
+        << matched.output;
+    ToolRun extracted = extract(L"\"" + japanese + L".snd\" two.snd", folder / L"");
+    EXPECT_EQ(extracted.status, 0u) << extracted.output;
+    EXPECT_EQ(readFile(folder / (japanese + L".WAV")).size(), 44u + 4410);
+    EXPECT_EQ(readFile(folder / L"two.WAV"), waveFile({1, 2, 3}));
+}
+
+// Started from Explorer (a drop on it), its console is its own and closes with it: after a
+// failure it waits for a key, so that the user can read why. In a shared console, or with
+// none, it ends at once (the other tests).
+TEST(PackTest, HoldsItsOwnConsoleOpenAfterAFailure)
+{
+    TempFolder folder;
+    std::wstring path = programPath(L"pcm-pack.exe");
+    std::wstring commandLine = L"pcm-pack.exe missing.wav";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                               CREATE_NEW_CONSOLE, nullptr, (folder / L"").c_str(), &startup,
+                               &process));
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 3000), static_cast<DWORD>(WAIT_TIMEOUT));
+    // A key, as the user presses it, into its console.
+    FreeConsole();
+    bool attached = AttachConsole(process.dwProcessId) != 0;
+    if (attached) {
+        HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                   nullptr);
+        INPUT_RECORD key{};
+        key.EventType = KEY_EVENT;
+        key.Event.KeyEvent.bKeyDown = TRUE;
+        key.Event.KeyEvent.wRepeatCount = 1;
+        key.Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
+        key.Event.KeyEvent.uChar.UnicodeChar = L'\r';
+        DWORD written = 0;
+        WriteConsoleInputW(input, &key, 1, &written);
+        CloseHandle(input);
+        FreeConsole();
+    }
+    EXPECT_TRUE(attached);
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 10000), static_cast<DWORD>(WAIT_OBJECT_0));
+    DWORD status = 0;
+    GetExitCodeProcess(process.hProcess, &status);
+    EXPECT_EQ(status, 1u);
+    if (status == STILL_ACTIVE)
+        TerminateProcess(process.hProcess, 9);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+} // namespace
