@@ -23,12 +23,15 @@ set(audio_prefix "${audio_root}/prefix")
 set(audio_licenses "${audio_root}/licenses")
 file(MAKE_DIRECTORY "${audio_prefix}/include")
 
-# The build's own toolchain, finding what the libraries before have installed; DLLs linked with
-# the C runtime and winpthreads statically.
+# The build's own toolchain, finding what the libraries before have installed, and through
+# pkg-config only those (none of the machine's); DLLs linked with the C runtime and winpthreads
+# statically.
 get_filename_component(toolchain "${CMAKE_TOOLCHAIN_FILE}" ABSOLUTE BASE_DIR "${CMAKE_BINARY_DIR}")
 file(CONFIGURE OUTPUT "${audio_root}/toolchain.cmake" @ONLY CONTENT [[
 include("@toolchain@")
 list(APPEND CMAKE_FIND_ROOT_PATH "@audio_prefix@")
+set(ENV{PKG_CONFIG_LIBDIR} "@audio_prefix@/lib/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc")
 set(CMAKE_SHARED_LINKER_FLAGS_RELEASE_INIT "-s")
 ]])
@@ -40,12 +43,14 @@ set(audio_common_args
   "-DCMAKE_PREFIX_PATH=${audio_prefix}"
   -DCMAKE_FIND_PACKAGE_PREFER_CONFIG=ON
   -DCMAKE_INSTALL_LIBDIR=lib
-  -DBUILD_TESTING=OFF)
+  -DBUILD_TESTING=OFF
+  # The sources sit in this project's tree: its git must not give them a version.
+  -DCMAKE_DISABLE_FIND_PACKAGE_Git=ON)
 
 # pcm_audio_library(NAME PACKAGE <debian source> [LICENSES <files>] [DEPENDS <names>]
-#                   [BYPRODUCTS <files>] ARGS <cmake arguments>)
+#                   [BYPRODUCTS <files>] [PATCH <command>] ARGS <cmake arguments>)
 function(pcm_audio_library name)
-  cmake_parse_arguments(PARSE_ARGV 1 lib "" "PACKAGE" "LICENSES;DEPENDS;BYPRODUCTS;ARGS")
+  cmake_parse_arguments(PARSE_ARGV 1 lib "" "PACKAGE" "LICENSES;DEPENDS;BYPRODUCTS;PATCH;ARGS")
   # A list in a command of ExternalProject's is split: the script takes commas.
   string(REPLACE ";" "," license_files "${lib_LICENSES}")
   set(licenses "")
@@ -62,6 +67,7 @@ function(pcm_audio_library name)
       "-DSECURITY_MIRROR=${PCM_DEBIAN_SECURITY_MIRROR}" "-DLICENSES=${license_files}"
       "-DLICENSE_DIR=${audio_licenses}" -P "${PROJECT_SOURCE_DIR}/cmake/DebianSource.cmake"
     UPDATE_COMMAND ""
+    PATCH_COMMAND ${lib_PATCH}
     CMAKE_ARGS ${audio_common_args} ${lib_ARGS}
     DEPENDS ${lib_DEPENDS}
     BUILD_BYPRODUCTS ${licenses} ${lib_BYPRODUCTS}
@@ -79,7 +85,9 @@ pcm_audio_library(flac PACKAGE flac LICENSES COPYING.Xiph DEPENDS ogg
        -DINSTALL_PKGCONFIG_MODULES=OFF)
 pcm_audio_library(vorbis PACKAGE libvorbis LICENSES COPYING DEPENDS ogg
   ARGS -DBUILD_SHARED_LIBS=OFF)
+# Opus's release has its CMake build without the file that sets the default build type.
 pcm_audio_library(opus PACKAGE opus LICENSES COPYING
+  PATCH "${CMAKE_COMMAND}" -E touch <SOURCE_DIR>/opus_buildtype.cmake
   ARGS -DBUILD_SHARED_LIBS=OFF -DOPUS_BUILD_PROGRAMS=OFF
        -DOPUS_INSTALL_PKG_CONFIG_MODULE=OFF)
 pcm_audio_library(sndfile PACKAGE libsndfile LICENSES COPYING DEPENDS ogg flac vorbis opus
