@@ -1,8 +1,9 @@
 # Checks a cross-built Windows executable without running it: its PE format, its subsystem,
 # that it imports nothing but Windows' own DLLs, and its resources. KIND is "window" (the
-# default, pcm-extractor.exe) or "console" (pcm-extract.exe).
+# default, pcm-extractor.exe), "console" (pcm-extract.exe) or "library": a DLL, which has no
+# resources to check but the functions named in EXPORTS (comma-separated).
 #   cmake -DOBJDUMP=... -DWINDRES=... -DEXE=... -DFORMAT=pei-i386 [-DKIND=console]
-#         -P CheckExecutable.cmake
+#         [-DEXPORTS=sf_open,sf_close] -P CheckExecutable.cmake
 cmake_policy(VERSION 3.25)
 set(failures 0)
 function(expect variable what)
@@ -47,6 +48,13 @@ if(NOT DEFINED KIND)
 endif()
 if(KIND STREQUAL "console")
   expect_match(dump "Subsystem[ \t]+00000003" "Windows console subsystem")
+elseif(KIND STREQUAL "library")
+  string(REGEX MATCH "\nCharacteristics 0x([0-9a-f]+)" found "${dump}")
+  set(dll FALSE)
+  if(found)
+    math(EXPR dll "0x${CMAKE_MATCH_1} & 0x2000") # IMAGE_FILE_DLL
+  endif()
+  expect(dll "a DLL")
 else()
   expect_match(dump "Subsystem[ \t]+00000002" "Windows GUI subsystem")
 endif()
@@ -62,6 +70,17 @@ foreach(line IN LISTS imports)
   set(known ";${system_dlls};")
   expect_in(known ";${lower};" "imports ${dll}, a Windows DLL")
 endforeach()
+
+if(KIND STREQUAL "library")
+  string(REPLACE "," ";" exports "${EXPORTS}")
+  foreach(function IN LISTS exports)
+    expect_match(dump "\\] ${function}\n" "exports ${function}")
+  endforeach()
+  if(failures GREATER 0)
+    message(FATAL_ERROR "${failures} checks of ${EXE} failed")
+  endif()
+  return()
+endif()
 
 execute_process(COMMAND "${WINDRES}" -i "${EXE}" -O rc OUTPUT_VARIABLE rc RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
