@@ -4,9 +4,11 @@
 #   cmake -DPACKAGE=libsndfile -DCACHE=build/debian-sources -DDESTINATION=dir
 #         [-DSUITE=bookworm] [-DMIRROR=http://deb.debian.org/debian]
 #         [-DSECURITY_MIRROR=http://deb.debian.org/debian-security]
-#         [-DLICENSES=COPYING,...] [-DLICENSE_DIR=dir] -P DebianSource.cmake
+#         [-DLICENSES=COPYING,...] [-DLICENSE_DIR=dir] [-DSOURCE_COPY_DIR=dir]
+#         -P DebianSource.cmake
 # DESTINATION is replaced by the unpacked tree, Debian's patches applied. Each file named in
 # LICENSES (relative to the tree) is copied to LICENSE_DIR/PACKAGE-FILE.txt with CRLF line ends.
+# SOURCE_COPY_DIR receives the source package's files as Debian publishes them.
 cmake_policy(VERSION 3.25)
 foreach(required PACKAGE CACHE DESTINATION)
   if(NOT DEFINED ${required})
@@ -127,3 +129,18 @@ foreach(license IN LISTS LICENSES)
   get_filename_component(name "${license}" NAME)
   file(WRITE "${LICENSE_DIR}/${PACKAGE}-${name}.txt" "${text}")
 endforeach()
+
+if(DEFINED SOURCE_COPY_DIR)
+  file(READ "${files_dir}/${dsc}" text)
+  string(REGEX MATCHALL "\n [0-9a-f]+ [0-9]+ [^ \n]+" entries "${text}")
+  set(package_files "${dsc}")
+  foreach(entry IN LISTS entries)
+    string(REGEX REPLACE ".* " "" name "${entry}")
+    list(APPEND package_files "${name}")
+  endforeach()
+  list(REMOVE_DUPLICATES package_files)
+  file(MAKE_DIRECTORY "${SOURCE_COPY_DIR}")
+  foreach(name IN LISTS package_files)
+    file(COPY_FILE "${files_dir}/${name}" "${SOURCE_COPY_DIR}/${name}" ONLY_IF_DIFFERENT)
+  endforeach()
+endif()

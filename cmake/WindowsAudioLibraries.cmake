@@ -5,9 +5,11 @@
 # Nothing is fetched or built until a target that links them is built.
 #
 # Gives the imported targets SndFile::sndfile and Soxr::soxr, and
-#   PCM_AUDIO_LIBRARY_DLLS      the DLLs, to go beside a program that links them
-#   PCM_AUDIO_LIBRARY_LICENSES  the licence texts of the DLLs and of the codecs in them (CRLF)
+#   PCM_AUDIO_LIBRARY_DLLS        the DLLs, to go beside a program that links them
+#   PCM_AUDIO_LIBRARY_LICENSES    the licence texts of the DLLs and of the codecs in them (CRLF)
+#   PCM_AUDIO_LIBRARY_SOURCE_DIR  the Debian source packages of the two LGPL libraries
 #   pcm_copy_audio_libraries(TARGET)  puts the DLLs beside TARGET's executable in the build tree
+#   pcm_install_audio_libraries(DESTINATION)  installs the DLLs and the licence texts there
 include_guard(GLOBAL)
 include(ExternalProject)
 
@@ -21,14 +23,18 @@ set(PCM_DEBIAN_SECURITY_MIRROR http://deb.debian.org/debian-security CACHE STRIN
 set(audio_root "${CMAKE_BINARY_DIR}/audio-libraries")
 set(audio_prefix "${audio_root}/prefix")
 set(audio_licenses "${audio_root}/licenses")
+set(PCM_AUDIO_LIBRARY_SOURCE_DIR "${audio_root}/sources")
 file(MAKE_DIRECTORY "${audio_prefix}/include")
 
-# The build's own toolchain, finding what the libraries before have installed; DLLs linked with
-# the C runtime and winpthreads statically.
+# The build's own toolchain, finding what the libraries before have installed, and through
+# pkg-config only those (none of the machine's); DLLs linked with the C runtime and winpthreads
+# statically.
 get_filename_component(toolchain "${CMAKE_TOOLCHAIN_FILE}" ABSOLUTE BASE_DIR "${CMAKE_BINARY_DIR}")
 file(CONFIGURE OUTPUT "${audio_root}/toolchain.cmake" @ONLY CONTENT [[
 include("@toolchain@")
 list(APPEND CMAKE_FIND_ROOT_PATH "@audio_prefix@")
+set(ENV{PKG_CONFIG_LIBDIR} "@audio_prefix@/lib/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc")
 set(CMAKE_SHARED_LINKER_FLAGS_RELEASE_INIT "-s")
 ]])
@@ -40,12 +46,19 @@ set(audio_common_args
   "-DCMAKE_PREFIX_PATH=${audio_prefix}"
   -DCMAKE_FIND_PACKAGE_PREFER_CONFIG=ON
   -DCMAKE_INSTALL_LIBDIR=lib
-  -DBUILD_TESTING=OFF)
+  -DBUILD_TESTING=OFF
+  # The sources sit in this project's tree: its git must not give them a version.
+  -DCMAKE_DISABLE_FIND_PACKAGE_Git=ON)
 
 # pcm_audio_library(NAME PACKAGE <debian source> [LICENSES <files>] [DEPENDS <names>]
-#                   [BYPRODUCTS <files>] ARGS <cmake arguments>)
+#                   [BYPRODUCTS <files>] [PATCH <command>] [COPY_SOURCES] ARGS <cmake arguments>)
 function(pcm_audio_library name)
-  cmake_parse_arguments(PARSE_ARGV 1 lib "" "PACKAGE" "LICENSES;DEPENDS;BYPRODUCTS;ARGS")
+  cmake_parse_arguments(PARSE_ARGV 1 lib "COPY_SOURCES" "PACKAGE"
+                        "LICENSES;DEPENDS;BYPRODUCTS;PATCH;ARGS")
+  set(copy "")
+  if(lib_COPY_SOURCES)
+    set(copy "-DSOURCE_COPY_DIR=${PCM_AUDIO_LIBRARY_SOURCE_DIR}")
+  endif()
   # A list in a command of ExternalProject's is split: the script takes commas.
   string(REPLACE ";" "," license_files "${lib_LICENSES}")
   set(licenses "")
@@ -60,8 +73,9 @@ function(pcm_audio_library name)
     DOWNLOAD_COMMAND "${CMAKE_COMMAND}" "-DPACKAGE=${lib_PACKAGE}" "-DCACHE=${PCM_DEBIAN_SOURCES}"
       "-DDESTINATION=<SOURCE_DIR>" "-DSUITE=${PCM_DEBIAN_SUITE}" "-DMIRROR=${PCM_DEBIAN_MIRROR}"
       "-DSECURITY_MIRROR=${PCM_DEBIAN_SECURITY_MIRROR}" "-DLICENSES=${license_files}"
-      "-DLICENSE_DIR=${audio_licenses}" -P "${PROJECT_SOURCE_DIR}/cmake/DebianSource.cmake"
+      "-DLICENSE_DIR=${audio_licenses}" ${copy} -P "${PROJECT_SOURCE_DIR}/cmake/DebianSource.cmake"
     UPDATE_COMMAND ""
+    PATCH_COMMAND ${lib_PATCH}
     CMAKE_ARGS ${audio_common_args} ${lib_ARGS}
     DEPENDS ${lib_DEPENDS}
     BUILD_BYPRODUCTS ${licenses} ${lib_BYPRODUCTS}
@@ -79,17 +93,20 @@ pcm_audio_library(flac PACKAGE flac LICENSES COPYING.Xiph DEPENDS ogg
        -DINSTALL_PKGCONFIG_MODULES=OFF)
 pcm_audio_library(vorbis PACKAGE libvorbis LICENSES COPYING DEPENDS ogg
   ARGS -DBUILD_SHARED_LIBS=OFF)
+# Opus's release has its CMake build without the file that sets the default build type.
 pcm_audio_library(opus PACKAGE opus LICENSES COPYING
+  PATCH "${CMAKE_COMMAND}" -E touch <SOURCE_DIR>/opus_buildtype.cmake
   ARGS -DBUILD_SHARED_LIBS=OFF -DOPUS_BUILD_PROGRAMS=OFF
        -DOPUS_INSTALL_PKG_CONFIG_MODULE=OFF)
-pcm_audio_library(sndfile PACKAGE libsndfile LICENSES COPYING DEPENDS ogg flac vorbis opus
+pcm_audio_library(sndfile PACKAGE libsndfile LICENSES COPYING COPY_SOURCES
+  DEPENDS ogg flac vorbis opus
   BYPRODUCTS "${audio_prefix}/bin/libsndfile-1.dll" "${audio_prefix}/lib/libsndfile.dll.a"
   ARGS -DBUILD_SHARED_LIBS=ON -DENABLE_COMPATIBLE_LIBSNDFILE_NAME=ON -DENABLE_EXTERNAL_LIBS=ON
        -DENABLE_MPEG=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DENABLE_CPACK=OFF
        -DENABLE_PACKAGE_CONFIG=OFF -DINSTALL_PKGCONFIG_MODULE=OFF -DINSTALL_MANPAGES=OFF
        -DCMAKE_DISABLE_FIND_PACKAGE_Speex=ON -DCMAKE_DISABLE_FIND_PACKAGE_SQLite3=ON
        -DCMAKE_DISABLE_FIND_PACKAGE_mp3lame=ON -DCMAKE_DISABLE_FIND_PACKAGE_Mpg123=ON)
-pcm_audio_library(soxr PACKAGE libsoxr LICENSES COPYING.LGPL LICENCE
+pcm_audio_library(soxr PACKAGE libsoxr LICENSES COPYING.LGPL LICENCE COPY_SOURCES
   BYPRODUCTS "${audio_prefix}/bin/libsoxr.dll" "${audio_prefix}/lib/libsoxr.dll.a"
   ARGS -DBUILD_SHARED_LIBS=ON -DWITH_OPENMP=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF
        -DWITH_LSR_BINDINGS=OFF -DWITH_AVFFT=OFF)
@@ -116,4 +133,9 @@ function(pcm_copy_audio_libraries target)
     COMMAND "${CMAKE_COMMAND}" -E copy_if_different ${PCM_AUDIO_LIBRARY_DLLS}
             "$<TARGET_FILE_DIR:${target}>"
     VERBATIM)
+endfunction()
+
+function(pcm_install_audio_libraries destination)
+  install(FILES ${PCM_AUDIO_LIBRARY_DLLS} ${PCM_AUDIO_LIBRARY_LICENSES}
+          DESTINATION "${destination}")
 endfunction()

@@ -41,7 +41,8 @@ set(windows_i686 "${CMAKE_BINARY_DIR}/windows-i686")
 set(windows_x86_64 "${CMAKE_BINARY_DIR}/windows-x86_64")
 foreach(arch i686 x86_64)
   set(byproducts "${windows_${arch}}/tests/windows/windows_tests.exe"
-                 "${windows_${arch}}/tests/windows/window_shot.exe")
+                 "${windows_${arch}}/tests/windows/window_shot.exe"
+                 "${windows_${arch}}/tests/windows/audio_libraries_test.exe")
   # Built every time: the sub-build itself knows what changed.
   ExternalProject_Add(windows-${arch}
     SOURCE_DIR "${PROJECT_SOURCE_DIR}"
@@ -73,25 +74,40 @@ add_test(NAME windows.x86_64.cli-executable
   COMMAND "${CMAKE_COMMAND}" -DOBJDUMP=${PCM_X86_64_OBJDUMP} -DWINDRES=${PCM_X86_64_WINDRES}
           -DEXE=${windows_x86_64}/cli/pcm-extract.exe -DFORMAT=pei-x86-64 -DKIND=console
           -P "${here}/CheckExecutable.cmake")
+set(executable_tests windows.i686.executable windows.x86_64.executable
+  windows.i686.cli-executable windows.x86_64.cli-executable)
+# The audio libraries' DLLs, as they lie beside the test program that links them: what they
+# import and the functions they must export.
+set(sndfile_exports
+    sf_open,sf_wchar_open,sf_open_virtual,sf_readf_float,sf_seek,sf_close,sf_strerror)
+set(soxr_exports soxr_create,soxr_process,soxr_delete,soxr_io_spec,soxr_quality_spec)
+set(format_i686 pei-i386)
+set(format_x86_64 pei-x86-64)
+foreach(arch i686 x86_64)
+  string(TOUPPER ${arch} ARCH)
+  foreach(library sndfile soxr)
+    if(library STREQUAL "sndfile")
+      set(dll libsndfile-1.dll)
+    else()
+      set(dll libsoxr.dll)
+    endif()
+    add_test(NAME windows.${arch}.${library}-dll
+      COMMAND "${CMAKE_COMMAND}" -DOBJDUMP=${PCM_${ARCH}_OBJDUMP}
+              -DEXE=${windows_${arch}}/tests/windows/${dll} -DFORMAT=${format_${arch}}
+              -DKIND=library -DEXPORTS=${${library}_exports} -P "${here}/CheckExecutable.cmake")
+    list(APPEND executable_tests windows.${arch}.${library}-dll)
+  endforeach()
+endforeach()
 # pcm-pack.exe takes the sound-file libraries' DLLs, which go beside it.
 foreach(arch i686 x86_64)
-  if(arch STREQUAL "i686")
-    set(objdump ${PCM_I686_OBJDUMP})
-    set(windres ${PCM_I686_WINDRES})
-    set(format pei-i386)
-  else()
-    set(objdump ${PCM_X86_64_OBJDUMP})
-    set(windres ${PCM_X86_64_WINDRES})
-    set(format pei-x86-64)
-  endif()
+  string(TOUPPER ${arch} ARCH)
   add_test(NAME windows.${arch}.pack-executable
-    COMMAND "${CMAKE_COMMAND}" -DOBJDUMP=${objdump} -DWINDRES=${windres}
-            -DEXE=${windows_${arch}}/cli/pcm-pack.exe -DFORMAT=${format} -DKIND=console
+    COMMAND "${CMAKE_COMMAND}" -DOBJDUMP=${PCM_${ARCH}_OBJDUMP} -DWINDRES=${PCM_${ARCH}_WINDRES}
+            -DEXE=${windows_${arch}}/cli/pcm-pack.exe -DFORMAT=${format_${arch}} -DKIND=console
             -DLIBRARIES=libsndfile-1.dll,libsoxr.dll -P "${here}/CheckExecutable.cmake")
+  list(APPEND executable_tests windows.${arch}.pack-executable)
 endforeach()
-set_tests_properties(windows.i686.executable windows.x86_64.executable
-  windows.i686.cli-executable windows.x86_64.cli-executable windows.i686.pack-executable
-  windows.x86_64.pack-executable PROPERTIES LABELS windows TIMEOUT 60)
+set_tests_properties(${executable_tests} PROPERTIES LABELS windows TIMEOUT 60)
 
 # Under wine: a prefix for each architecture, made by its first test, used by one test at a time.
 # The tests are the same programs built for each; qemu makes the i686 ones slower.
@@ -132,6 +148,9 @@ foreach(arch ${wine_archs})
               --gtest_filter=${filter})
     list(APPEND wine_tests windows.wine.${arch}.${name})
   endwhile()
+  add_test(NAME windows.wine.${arch}.AudioLibraries
+    COMMAND sh "${here}/run-under-wine.sh" ${wine_tools} "${tests_dir}/audio_libraries_test.exe")
+  list(APPEND wine_tests windows.wine.${arch}.AudioLibraries)
   add_test(NAME windows.wine.${arch}.executable
     COMMAND sh "${here}/shoot-executable.sh" ${wine_tools} "${tests_dir}/window_shot.exe"
             "${windows_${arch}}/app/windows/pcm-extractor.exe"
