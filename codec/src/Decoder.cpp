@@ -218,7 +218,10 @@ DecodedStream DecodeStream(std::span<const std::uint8_t> stream)
     DecodedStream decoded;
     if (stream.empty())
         return decoded;
-    Decoder decoder(static_cast<std::uint32_t>(stream.size()));
+    // A byte yields at most 8 samples, and the block needs no more room.
+    auto length = static_cast<std::uint32_t>(stream.size());
+    Decoder decoder(
+        length, std::min<std::size_t>(Decoder::kDefaultBlockSize, 8 * std::size_t{length} + 16));
     for (;;) {
         DecodeStatus status = decoder.Decode(stream);
         if (status == DecodeStatus::NeedInput)

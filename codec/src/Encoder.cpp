@@ -18,8 +18,7 @@ constexpr std::uint64_t kMaxStream = 0xFFFFFFFFu;
 
 struct Encoder::State {
     explicit State(std::size_t blockSize)
-        : blockSize(blockSize), capacity(2 * blockSize + kWindowSize + kMaxLength),
-          samples(new std::uint8_t[capacity]), parse(blockSize)
+        : blockSize(blockSize), capacity(2 * blockSize + kWindowSize + kMaxLength)
     {}
 
     void add(std::span<const std::uint8_t> more);
@@ -33,12 +32,12 @@ struct Encoder::State {
     void makeRoom();
     const std::uint8_t* sampleAt(std::uint64_t position) const
     {
-        return samples.get() + (position - base);
+        return samples.data() + (position - base);
     }
 
     std::size_t blockSize;
-    std::size_t capacity;
-    std::unique_ptr<std::uint8_t[]> samples; // positions base .. end
+    std::size_t capacity; // of samples; they and the parse grow to their sizes as they come
+    std::vector<std::uint8_t> samples; // positions base .. end
     std::uint64_t base = 0;
     std::uint64_t end = 0;
     std::uint64_t found = 0;  // positions before it have their matches
@@ -54,10 +53,14 @@ struct Encoder::State {
 void Encoder::State::add(std::span<const std::uint8_t> more)
 {
     while (!more.empty()) {
-        if (end - base == capacity)
+        if (samples.size() == capacity)
             makeRoom();
-        std::size_t count = std::min(more.size(), capacity - static_cast<std::size_t>(end - base));
-        std::memcpy(samples.get() + (end - base), more.data(), count);
+        std::size_t count = std::min(more.size(), capacity - samples.size());
+        if (samples.size() + count > samples.capacity())
+            samples.reserve(
+                std::min(capacity, std::max(samples.size() + count, 2 * samples.size())));
+        samples.insert(samples.end(), more.begin(),
+                       more.begin() + static_cast<std::ptrdiff_t>(count));
         end += count;
         more = more.subspan(count);
         findMatches(false);
@@ -68,19 +71,21 @@ void Encoder::State::makeRoom()
 {
     // Kept: what is not written yet, and the window of the next position to find.
     std::uint64_t keep = std::min(parsed, found - std::min<std::uint64_t>(found, kWindowSize));
-    std::memmove(samples.get(), sampleAt(keep), static_cast<std::size_t>(end - keep));
+    samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(keep - base));
     base = keep;
 }
 
 void Encoder::State::findMatches(bool atEnd)
 {
-    std::uint8_t* lengths = parse.Lengths();
-    std::uint16_t* distances = parse.Distances();
     for (;;) {
         // Before the end, a position waits for the longest match's samples.
         std::uint64_t last = atEnd ? end : end - std::min<std::uint64_t>(end, kMaxLength - 1);
         std::uint64_t full = parsed + blockSize;
-        for (std::uint64_t stop = std::min(last, full); found < stop; ++found) {
+        std::uint64_t stop = std::min(last, full);
+        parse.Reserve(static_cast<std::size_t>(stop - parsed), blockSize);
+        std::uint8_t* lengths = parse.Lengths();
+        std::uint16_t* distances = parse.Distances();
+        for (; found < stop; ++found) {
             Match match = finder.Find(sampleAt(found), static_cast<std::size_t>(end - found));
             std::size_t k = static_cast<std::size_t>(found - parsed);
             lengths[k] = static_cast<std::uint8_t>(match.length);

@@ -1,6 +1,10 @@
 #include <codec/MatchFinder.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 
 namespace codec {
 namespace {
@@ -11,19 +15,51 @@ constexpr std::uint64_t kSlots = 2 * kWindowSize;
 constexpr std::uint64_t kBias = kSlots;
 constexpr std::size_t kPrefixes = 256 * 256;
 
+std::uint64_t* zeroed(std::size_t count)
+{
+    // Pages of a large calloc come zeroed from the system as they are first touched: a small
+    // input touches few.
+    void* memory = std::calloc(count, sizeof(std::uint64_t));
+    if (memory == nullptr)
+        throw std::bad_alloc();
+    return static_cast<std::uint64_t*>(memory);
+}
+
+// How many of the 16 samples from a and b on are the same, where both have them.
+inline std::size_t commonPrefix16(const std::uint8_t* a, const std::uint8_t* b)
+{
+    for (std::size_t at = 0; at < kMaxLength; at += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + at, 8);
+        std::memcpy(&y, b + at, 8);
+        if (std::uint64_t differ = x ^ y; differ != 0) {
+            if constexpr (std::endian::native == std::endian::little)
+                return at + static_cast<std::size_t>(std::countr_zero(differ)) / 8;
+            else
+                return at + static_cast<std::size_t>(std::countl_zero(differ)) / 8;
+        }
+    }
+    return kMaxLength;
+}
+
 } // namespace
 
-MatchFinder::MatchFinder()
-    : heads_(new std::uint64_t[kPrefixes]()), links_(new std::uint64_t[2 * kSlots]())
-{}
+void MatchFinder::Free::operator()(std::uint64_t* memory) const { std::free(memory); }
+
+MatchFinder::MatchFinder() : heads_(zeroed(kPrefixes)), links_(zeroed(2 * kSlots)) {}
 
 Match MatchFinder::Find(const std::uint8_t* at, std::size_t available)
 {
     std::uint64_t self = next_++ + kBias;
-    std::size_t limit = std::min(available, kMaxLength);
-    Match best;
-    if (limit < 2)
-        return best;
+    if (available < 2)
+        return {};
+    return available >= kMaxLength ? find<true>(at, self, kMaxLength)
+                                   : find<false>(at, self, available);
+}
+
+template <bool kWhole>
+Match MatchFinder::find(const std::uint8_t* at, std::uint64_t self, std::size_t limit)
+{
     std::uint64_t* smaller = &links_[2 * (self % kSlots)]; // where the next smaller node goes
     std::uint64_t* larger = smaller + 1;
     std::uint64_t& head = heads_[std::size_t{at[0]} << 8 | at[1]];
@@ -32,6 +68,7 @@ Match MatchFinder::Find(const std::uint8_t* at, std::size_t available)
     // Every node of the tree shares the prefix; below the last smaller and larger node met,
     // every node shares as much as they did.
     std::size_t smallerShares = 2, largerShares = 2;
+    Match best;
     for (;;) {
         std::uint64_t distance = self - node;
         if (distance > kWindowSize) {
@@ -40,9 +77,14 @@ Match MatchFinder::Find(const std::uint8_t* at, std::size_t available)
         }
         const std::uint8_t* other = at - distance;
         std::uint64_t* children = &links_[2 * (node % kSlots)];
-        std::size_t length = std::min(smallerShares, largerShares);
-        while (length < limit && other[length] == at[length])
-            ++length;
+        std::size_t length;
+        if constexpr (kWhole) {
+            length = commonPrefix16(at, other);
+        } else {
+            length = std::min(smallerShares, largerShares);
+            while (length < limit && other[length] == at[length])
+                ++length;
+        }
         if (length > best.length)
             best = {static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(distance)};
         if (length == limit) {

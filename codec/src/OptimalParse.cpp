@@ -8,15 +8,21 @@
 
 namespace codec {
 
-OptimalParse::OptimalParse(std::size_t capacity)
-    : lengths_(new std::uint8_t[capacity]), distances_(new std::uint16_t[capacity]),
-      cost_(new std::uint32_t[capacity + 1]), last_(new std::uint8_t[capacity + 1])
-{}
+void OptimalParse::Reserve(std::size_t count, std::size_t most)
+{
+    if (count <= lengths_.size())
+        return;
+    std::size_t size = std::min(std::max(count, lengths_.size() * 3 / 2), most);
+    lengths_.resize(size);
+    distances_.resize(size);
+    cost_.resize(size + 1);
+    last_.resize(size + 1);
+}
 
 void OptimalParse::Solve(std::size_t end)
 {
-    std::uint32_t* cost = cost_.get();
-    std::uint8_t* last = last_.get();
+    std::uint32_t* cost = cost_.data();
+    std::uint8_t* last = last_.data();
     cost[0] = 0;
     std::fill(cost + 1, cost + end + 1, std::numeric_limits<std::uint32_t>::max());
     // Of equally cheap paths a node keeps the one whose last token is shortest: the paths to
@@ -40,20 +46,35 @@ void OptimalParse::Solve(std::size_t end)
 
 std::size_t OptimalParse::SettledUpTo(std::size_t end) const
 {
-    // Walks the paths back, the furthest first, until they are at one node.
-    std::size_t nodes[kMaxLength];
-    std::size_t count = 0;
-    for (std::size_t node = end - std::min(end, kMaxLength - 1); node <= end; ++node)
-        nodes[count++] = node;
-    for (;;) {
-        std::size_t* furthest = std::max_element(nodes, nodes + count);
-        std::size_t* nearest = std::min_element(nodes, nodes + count);
-        if (*furthest == *nearest)
-            return *furthest;
-        std::size_t node = *furthest;
-        for (std::size_t i = 0; i < count; ++i)
-            if (nodes[i] == node)
-                nodes[i] = node - last_[node];
+    const std::uint32_t* cost = cost_.data();
+    // A path over the whole input goes through one of the nodes end - 15 .. end. Not through
+    // one that costs what the next costs, though, or not necessarily: from a later node there is
+    // never more left to pay. The others are marked, a bit each, and the marks walk back along
+    // every cheapest path; the last node that all of them reach is on a cheapest path to each.
+    constexpr std::size_t kRing = 2 * kMaxLength;
+    std::uint32_t marks[kRing] = {};
+    std::uint32_t all = 0;
+    std::size_t first = end - std::min(end, kMaxLength - 1);
+    for (std::size_t node = first; node <= end; ++node) {
+        if (node == end || cost[node] < cost[node + 1]) {
+            marks[node % kRing] |= 1u << (node - first);
+            all |= 1u << (node - first);
+        }
+    }
+    for (std::size_t node = end;; --node) {
+        std::uint32_t mark = marks[node % kRing];
+        marks[node % kRing] = 0;
+        if (mark == all || node == 0)
+            return node;
+        if (mark == 0)
+            continue;
+        if (cost[node - 1] + kLiteralBits == cost[node])
+            marks[(node - 1) % kRing] |= mark;
+        for (std::size_t length = 2; length <= std::min(node, kMaxLength); ++length) {
+            std::size_t from = node - length;
+            if (lengths_[from] >= length && cost[from] + kReferenceBits == cost[node])
+                marks[from % kRing] |= mark;
+        }
     }
 }
 
@@ -68,8 +89,8 @@ void OptimalParse::Trace(std::size_t node)
 
 void OptimalParse::Drop(std::size_t from, std::size_t end)
 {
-    std::memmove(lengths_.get(), lengths_.get() + from, end - from);
-    std::memmove(distances_.get(), distances_.get() + from, (end - from) * sizeof(std::uint16_t));
+    std::memmove(lengths_.data(), lengths_.data() + from, end - from);
+    std::memmove(distances_.data(), distances_.data() + from, (end - from) * sizeof(std::uint16_t));
 }
 
 } // namespace codec

@@ -7,22 +7,23 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <vector>
 
 namespace codec {
 
 class OptimalParse {
 public:
-    explicit OptimalParse(std::size_t capacity);
+    // Room for count samples, growing by half or more up to most.
+    void Reserve(std::size_t count, std::size_t most);
 
     // Per sample of the block, its longest match (below 2: none) and its distance.
-    std::uint8_t* Lengths() { return lengths_.get(); }
-    std::uint16_t* Distances() { return distances_.get(); }
+    std::uint8_t* Lengths() { return lengths_.data(); }
+    std::uint16_t* Distances() { return distances_.data(); }
 
     // The cheapest paths from node 0 to every node up to end, none reaching past end.
     void Solve(std::size_t end);
-    // The last node that the cheapest paths to the nodes from end - 15 to end all go through:
-    // a path over the whole input goes through one of them, so its start is settled up to there.
+    // A node up to which the cheapest path over the whole input may be taken as settled: one
+    // that a cheapest path to each node it may go on from (end - 15 .. end) goes through.
     std::size_t SettledUpTo(std::size_t end) const;
     // Puts the tokens of the cheapest path to node in Lengths(): at each token's start, its
     // length, 1 for a literal.
@@ -31,10 +32,10 @@ public:
     void Drop(std::size_t from, std::size_t end);
 
 private:
-    std::unique_ptr<std::uint8_t[]> lengths_;
-    std::unique_ptr<std::uint16_t[]> distances_;
-    std::unique_ptr<std::uint32_t[]> cost_; // per node, the bits of its cheapest path
-    std::unique_ptr<std::uint8_t[]> last_;  // per node, the length of that path's last token
+    std::vector<std::uint8_t> lengths_;
+    std::vector<std::uint16_t> distances_;
+    std::vector<std::uint32_t> cost_; // per node, the bits of its cheapest path
+    std::vector<std::uint8_t> last_;  // per node, the length of that path's last token
 };
 
 } // namespace codec
