@@ -81,9 +81,11 @@ bool benchFile(const char* what, const std::string& pack, const std::string& inp
     std::printf(
         "  %.3f s, CPU %.3f s: %.1f MB of samples per CPU second (goal at least %.0f: %s)\n",
         seconds, cpu, speed, kSpeedGoal, verdict(speed >= kSpeedGoal));
-    if (timeGoal)
-        std::printf("  time for the whole file: %.3f s (goal under %.0f s: %s)\n", seconds,
-                    kTimeGoal, verdict(seconds < kTimeGoal));
+    if (timeGoal) {
+        double tenMinutes = seconds * 10 / minutes;
+        std::printf("  10 minutes at this pace: %.3f s (goal under %.0f s: %s)\n", tenMinutes,
+                    kTimeGoal, verdict(tenMinutes < kTimeGoal));
+    }
     std::printf("  peak memory %ld KiB (goal under %ld KiB: %s)\n", r.peakKiB, kMemoryGoalKiB,
                 verdict(r.peakKiB < kMemoryGoalKiB));
     return true;
@@ -118,7 +120,7 @@ int main(int argc, char** argv)
         std::string input = (dir / (std::string(nameOf(sound)) + ".wav")).string();
         writeSoundFile(input, sound, 44100, 2, seconds);
         std::string what = std::string(nameOf(sound)) + ", 44.1 kHz stereo 16-bit WAV";
-        ok = benchFile(what.c_str(), pack, input, samples, true, runs) && ok;
+        ok = benchFile(what.c_str(), pack, input, samples, true, runs, minutes) && ok;
         fs::remove(input);
     }
 
@@ -126,7 +128,7 @@ int main(int argc, char** argv)
     std::string lossless = (dir / "voice.WAV").string();
     writeStreamWave(lossless, Sound::Speech, seconds);
     ok = benchFile("speech, 22050 Hz mono 8-bit WAV (sample for sample)", pack, lossless, samples,
-                   false, runs) &&
+                   false, runs, minutes) &&
          ok;
     std::string again = (dir / "again").string();
     fs::create_directories(again);
