@@ -66,7 +66,7 @@ Runs packRuns(const std::string& pack, const std::string& input, int runs)
 
 // One file: its runs and figures; false when a run failed.
 bool benchFile(const char* what, const std::string& pack, const std::string& input, double samples,
-               bool timeGoal, int runs)
+               bool timeGoal, int runs, double minutes)
 {
     Runs r = packRuns(pack, input, runs);
     if (r.failed)
