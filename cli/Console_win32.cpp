@@ -37,9 +37,12 @@ void MakeBinary(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
 
 void HoldOwnConsole(std::FILE* messages)
 {
-    // A console that other processes share (cmd.exe's) stays open after this one ends.
+    // Only what shows in a console window of this process alone: one that others share
+    // (cmd.exe's) stays open after it ends, and one without a window (a program that started
+    // it to read its output) shows nothing to wait for.
     DWORD processes[2];
-    if (GetConsoleProcessList(processes, 2) != 1)
+    if (!IsTerminal(messages) || GetConsoleWindow() == nullptr ||
+        GetConsoleProcessList(processes, 2) != 1)
         return;
     HANDLE input =
         CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,

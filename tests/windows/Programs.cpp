@@ -1,5 +1,7 @@
 #include "Programs.h"
 
+#include <windows.h>
+
 std::wstring programPath(const std::wstring& program)
 {
     wchar_t self[MAX_PATH];

@@ -2,13 +2,11 @@
 // line in a folder, their output read through a pipe.
 #pragma once
 
-#include <windows.h>
-
 #include <string>
 
 struct ToolRun {
-    DWORD status = 0xFFFFFFFF;
-    std::string output; // standard output and error together, lines ending in "\n"
+    unsigned long status = 0xFFFFFFFF; // a DWORD
+    std::string output;                // standard output and error together, lines ending in "\n"
 };
 
 // A program of this build's cli\ folder (<build>\cli\ for <build>\tests\windows\).

@@ -1,7 +1,8 @@
 // pcm-extract.exe as a Windows user runs it from a console: non-ASCII names and wildcards on
 // its command line, and paths near the old 260-character limit.
-#include "Programs.h"
 #include "WindowsApp.h"
+
+#include "Programs.h"
 
 namespace {
 

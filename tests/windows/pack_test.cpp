@@ -1,8 +1,9 @@
 // pcm-pack.exe as a Windows user runs it: a 16-bit stereo 44.1 kHz WAV file packed and
 // extracted again by pcm-extract.exe, the stream's own samples packed losslessly, Japanese
 // names and wildcards, and a console of its own held open after a failure.
-#include "Programs.h"
 #include "WindowsApp.h"
+
+#include "Programs.h"
 
 #include <cmath>
 #include <numbers>
@@ -41,7 +42,8 @@ Bytes stereoTone(int rate, double frequency, double seconds)
         auto v = static_cast<std::uint16_t>(static_cast<std::int16_t>(
             std::lround(16000 * std::sin(2 * std::numbers::pi * frequency * i / rate))));
         for (int channel = 0; channel < 2; ++channel)
-            file.insert(file.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)});
+            file.insert(file.end(),
+                        {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)});
     }
     return file;
 }
@@ -118,8 +120,8 @@ TEST(PackTest, TakesJapaneseNamesAndWildcards)
     writeFile(folder / L"two.wav", waveFile({1, 2, 3}));
     ToolRun named = pack(L"\"" + japanese + L".wav\"", folder / L"");
     EXPECT_EQ(named.status, 0u) << named.output;
-    EXPECT_NE(named.output.find("FileName : " + utf8(japanese) + ".wav\nOutFile  : " +
-                                utf8(japanese) + ".snd\n"),
+    EXPECT_NE(named.output.find("FileName : " + utf8(japanese) +
+                                ".wav\nOutFile  : " + utf8(japanese) + ".snd\n"),
               std::string::npos)
         << named.output;
     DeleteFileW((folder / (japanese + L".snd")).c_str());
@@ -152,9 +154,9 @@ TEST(PackTest, HoldsItsOwnConsoleOpenAfterAFailure)
     FreeConsole();
     bool attached = AttachConsole(process.dwProcessId) != 0;
     if (attached) {
-        HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                   nullptr);
+        HANDLE input =
+            CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                        nullptr, OPEN_EXISTING, 0, nullptr);
         INPUT_RECORD key{};
         key.EventType = KEY_EVENT;
         key.Event.KeyEvent.bKeyDown = TRUE;
