@@ -5,7 +5,7 @@
 // extracted again. Exits with 1 only when a run fails or the round trip differs; a missed goal
 // is reported, not failed.
 //
-//   pack_bench PACK EXTRACT [MINUTES] [RUNS]
+//   pcm_pack_bench PACK EXTRACT [MINUTES] [RUNS]
 #include "Measure.h"
 #include "SoundGenerator.h"
 
@@ -98,7 +98,7 @@ int main(int argc, char** argv)
     if (int status; RunMeasureMode(argc, argv, status))
         return status;
     if (argc < 3) {
-        std::fprintf(stderr, "usage: pack_bench PACK EXTRACT [MINUTES] [RUNS]\n");
+        std::fprintf(stderr, "usage: pcm_pack_bench PACK EXTRACT [MINUTES] [RUNS]\n");
         return 2;
     }
     std::string pack = argv[1];
@@ -106,7 +106,7 @@ int main(int argc, char** argv)
     double minutes = argc > 3 ? std::strtod(argv[3], nullptr) : 10;
     int runs = argc > 4 ? std::atoi(argv[4]) : 3;
     if (minutes <= 0 || runs < 1) {
-        std::fprintf(stderr, "pack_bench: some minutes and one run at least\n");
+        std::fprintf(stderr, "pcm_pack_bench: some minutes and one run at least\n");
         return 2;
     }
     fs::path dir = fs::temp_directory_path() / ("pcm-pack-bench-" + std::to_string(::getpid()));
