@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                whole.stream.size(), static_cast<unsigned long long>(stats.cuts));
 
     codec::EncoderStats oneBlock;
-    Bytes pieces = packInPieces(samples, 1u << 20, piece, oneBlock);
+    Bytes pieces = packInPieces(samples, samples.size(), piece, oneBlock);
     FUZZ_CHECK(pieces == whole.stream, "in pieces of %zu the stream differs", piece);
 
     FUZZ_CHECK(whole.stream.size() <= PackGreedy(samples).size(), "larger than greedy");

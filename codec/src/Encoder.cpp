@@ -182,7 +182,10 @@ EncoderStats Encoder::Stats() const { return state_->stats; }
 
 EncodedStream EncodeSamples(std::span<const std::uint8_t> samples, const EncoderOptions& options)
 {
-    Encoder encoder(options);
+    // A block no larger than the input parses the same and takes less room.
+    EncoderOptions sized = options;
+    sized.blockSize = std::min(options.blockSize, samples.size());
+    Encoder encoder(sized);
     encoder.Add(samples);
     EncodedStream encoded;
     encoded.error = encoder.Finish();
