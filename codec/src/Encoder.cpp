@@ -106,6 +106,7 @@ void Encoder::State::parseBlock()
     if (settled < count / 2) {
         settled = count;
         ++stats.cuts;
+        stats.cutBits += parse.CutCost(count);
     }
     parse.Trace(settled);
     writeTokens(settled);

@@ -72,6 +72,16 @@ std::size_t OptimalParse::SettledUpTo(std::size_t end) const
     }
 }
 
+std::uint32_t OptimalParse::CutCost(std::size_t end) const
+{
+    // The cheapest node a path over the whole input may go through is the first of those
+    // SettledUpTo() marks (costs only rise along the block).
+    std::size_t node = end - std::min(end, kMaxLength - 1);
+    while (node < end && cost_[node] == cost_[node + 1])
+        ++node;
+    return cost_[end] - cost_[node];
+}
+
 void OptimalParse::Trace(std::size_t node)
 {
     while (node > 0) {

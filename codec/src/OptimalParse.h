@@ -26,6 +26,9 @@ public:
     // A node up to which the cheapest path over the whole input may be taken as settled: one
     // that a cheapest path to each node it may go on from (end - 15 .. end) goes through.
     std::size_t SettledUpTo(std::size_t end) const;
+    // What taking the cheapest path to end may cost more than the cheapest over the whole
+    // input, in bits: from end there is never more left to pay than from an earlier node.
+    std::uint32_t CutCost(std::size_t end) const;
     // Puts the tokens of the cheapest path to node in Lengths(): at each token's start, its
     // length, 1 for a literal.
     void Trace(std::size_t node);
