@@ -1,34 +1,33 @@
 #include "extract/Decoder.h"
 
-#include <codec/Decoder.h>
-
 #include <cstdio>
 
 namespace extract {
 namespace {
 
-// The observer's calls at each group: the group, then the tenth of the input when it changes.
-class Progress final : public codec::GroupObserver {
+// The tenths of the input, shown at the first group of each, which the decoder stops at once
+// the observer has been told of the group.
+class Tenths {
 public:
-    Progress(DecodeObserver& observer, std::uint32_t inputLength, std::int64_t startPosition)
+    Tenths(DecodeObserver& observer, std::uint32_t inputLength, std::int64_t startPosition)
         : observer_(observer), length_(inputLength),
           start_(static_cast<std::uint64_t>(startPosition))
     {}
 
-    void GroupStarts(std::uint64_t position) override
+    // At a group's start: shows the tenth where it changed; the stream position at which the
+    // next can, for the decoder's position limit.
+    std::uint64_t Show(std::uint64_t position)
     {
-        observer_.Group();
-        // Counted from the start of the file; the division runs only when the value can change.
+        // Counted from the start of the file.
         std::uint64_t at = start_ + position;
-        if (at < nextShowAt_)
-            return;
         auto value = static_cast<std::int64_t>(at * 10 / length_);
         if (value != lastShown_) {
             lastShown_ = value;
             observer_.Tenth(static_cast<int>(value));
         }
         // The first position at which the value passes the one shown.
-        nextShowAt_ = (static_cast<std::uint64_t>(lastShown_ + 1) * length_ + 9) / 10;
+        std::uint64_t next = (static_cast<std::uint64_t>(lastShown_ + 1) * length_ + 9) / 10;
+        return next > start_ ? next - start_ : 0;
     }
 
 private:
@@ -36,7 +35,6 @@ private:
     std::uint64_t length_;
     std::uint64_t start_;
     std::int64_t lastShown_ = -1;
-    std::uint64_t nextShowAt_ = 0;
 };
 
 // Nothing more is decoded from a failed read or for a failed write, or past an end that came
@@ -76,10 +74,11 @@ DecodeResult ExtractPcm(crt::FILE* input, crt::FILE* output, std::uint32_t input
         blockSize = static_cast<std::size_t>(most);
     codec::Decoder decoder(inputLength, blockSize);
     crt::fseek(input, startOffset, SEEK_SET);
-    Progress progress(observer, inputLength, crt::ftell(input));
+    Tenths tenths(observer, inputLength, crt::ftell(input));
     codec::DecodeLimits limits;
     limits.samples = sampleLimit;
-    limits.observer = &progress;
+    limits.position = 0; // the first group shows its tenth
+    limits.observer = &observer;
 
     // The groups are decoded from the input's read buffer in place.
     bool stopped = !streamsGoOn(input, output);
@@ -91,6 +90,9 @@ DecodeResult ExtractPcm(crt::FILE* input, crt::FILE* output, std::uint32_t input
         if (status == codec::DecodeStatus::Ended)
             break;
         switch (status) {
+        case codec::DecodeStatus::PositionLimit:
+            limits.position = tenths.Show(decoder.BytesRead());
+            break;
         case codec::DecodeStatus::NeedInput:
             if (crt::frefill(input).empty())
                 decoder.EndInput();

@@ -4,19 +4,20 @@
 
 #include "extract/WaveHeader.h"
 
+#include <codec/Decoder.h>
 #include <crt/stream.h>
 
 #include <cstdint>
 
 namespace extract {
 
-// Told of the decoder's progress: the window pumps its messages at every group.
-class DecodeObserver {
+// Told of the decoder's progress: the window pumps its messages at every group. Group(), the
+// format decoder's call before each group of eight tokens, comes every 9 to 17 input bytes.
+class DecodeObserver : public codec::GroupObserver {
 public:
-    // Before each group of eight tokens, i.e. every 9 to 17 input bytes.
-    virtual void Group() = 0;
     // The input position passed into a new tenth of inputLength (0 at the start); counted from
-    // the start of the file, so a stream behind an offset starts past 0.
+    // the start of the file, so a stream behind an offset starts past 0. Told after the group
+    // it starts in.
     virtual void Tenth(int tenth) = 0;
 
 protected:

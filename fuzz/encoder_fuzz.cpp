@@ -77,12 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (stats.cuts == 0)
         FUZZ_CHECK(blocks.size() == whole.stream.size(), "blocks of %zu: %zu bytes, not %zu",
                    blockSize, blocks.size(), whole.stream.size());
-    FUZZ_CHECK(blocks.size() <= whole.stream.size() + 2 * stats.cuts,
-               "blocks of %zu: %zu bytes for %zu in one, %llu cuts", blockSize, blocks.size(),
-               whole.stream.size(), static_cast<unsigned long long>(stats.cuts));
+    FUZZ_CHECK(blocks.size() <= whole.stream.size() + (stats.cutBits + 7) / 8,
+               "blocks of %zu: %zu bytes for %zu in one, cuts that cost %llu bits at most",
+               blockSize, blocks.size(), whole.stream.size(),
+               static_cast<unsigned long long>(stats.cutBits));
 
     codec::EncoderStats oneBlock;
-    Bytes pieces = packInPieces(samples, 1u << 20, piece, oneBlock);
+    Bytes pieces = packInPieces(samples, samples.size(), piece, oneBlock);
     FUZZ_CHECK(pieces == whole.stream, "in pieces of %zu the stream differs", piece);
 
     FUZZ_CHECK(whole.stream.size() <= PackGreedy(samples).size(), "larger than greedy");

@@ -88,33 +88,46 @@ DecodeStatus Decoder::Decode(std::span<const std::uint8_t>& input, const DecodeL
     return status;
 }
 
+bool Decoder::fitsInOneGo(const std::uint8_t* in, const std::uint8_t* end) const
+{
+    return static_cast<std::size_t>(end - in) >= kGroupLookahead &&
+           length_ - consumed_ > kMaxGroupBytes;
+}
+
 template <bool kTell>
 void Decoder::decodeGroups(const std::uint8_t*& in, const std::uint8_t* end,
                            const DecodeLimits& limits)
 {
-    auto available = static_cast<std::uint64_t>(end - in);
-    if (available < kGroupLookahead || length_ - consumed_ <= kMaxGroupBytes)
+    if (!fitsInOneGo(in, end))
         return;
     // Groups may start below in + starts: each with its lookahead in the input, none reaching
-    // the stream's end, none at or past the position limit.
-    std::uint64_t starts =
-        std::min({available - kGroupLookahead + 1, length_ - consumed_ - kMaxGroupBytes,
-                  limits.position - read_});
+    // the stream's end; and below in + untilLimit, before the position limit.
+    std::uint64_t starts = std::min(static_cast<std::uint64_t>(end - in) - kGroupLookahead + 1,
+                                    length_ - consumed_ - kMaxGroupBytes);
+    std::uint64_t untilLimit = limits.position > read_ ? limits.position - read_ : 0;
     // And none once the block is full or more samples than the limit are decoded.
     auto room = static_cast<std::uint64_t>(blockEnd_ - out_);
     if (std::uint64_t allowed = limits.samples - SamplesDecoded(); allowed < room)
         room = allowed + 1;
     const std::uint8_t* from = in;
-    const std::uint8_t* stopIn = in + starts;
+    const std::uint8_t* stopIn = in + std::min(starts, untilLimit);
     std::uint8_t* out = out_;
     std::uint8_t* stopOut = out_ + room;
+    GroupObserver* observer = limits.observer;
     while (in < stopIn && out < stopOut) {
         if constexpr (kTell)
-            limits.observer->GroupStarts(read_ + static_cast<std::uint64_t>(in - from));
+            observer->Group();
         decodeGroup(in, out);
     }
-    consumed_ += static_cast<std::uint64_t>(in - from);
-    read_ += static_cast<std::uint64_t>(in - from);
+    // A group at the position limit is told before the decode stops there.
+    auto decoded = static_cast<std::uint64_t>(in - from);
+    if (decoded >= untilLimit && out < stopOut) {
+        if constexpr (kTell)
+            observer->Group();
+        started_ = true;
+    }
+    consumed_ += decoded;
+    read_ += decoded;
     out_ = out;
 }
 
@@ -140,26 +153,38 @@ DecodeStatus Decoder::decodeBytes(const std::uint8_t*& in, const std::uint8_t* e
         case Phase::Ended:
             return DecodeStatus::Ended;
         case Phase::GroupStart: {
-            if (pastEnd_ && !pastEndTold_) {
-                pastEndTold_ = true;
-                return DecodeStatus::PastEnd;
+            if (!started_) {
+                if (pastEnd_ && !pastEndTold_) {
+                    pastEndTold_ = true;
+                    return DecodeStatus::PastEnd;
+                }
+                if (SamplesDecoded() > limits.samples)
+                    return DecodeStatus::SampleLimit;
+                if (out_ >= blockEnd_)
+                    return DecodeStatus::OutputFull;
+                const std::uint8_t* before = in;
+                if (limits.observer != nullptr)
+                    decodeGroups<true>(in, end, limits);
+                else
+                    decodeGroups<false>(in, end, limits);
+                if (in != before && !started_)
+                    continue; // at a new group's start, where the limits are looked at again
+                if (!started_ && limits.observer != nullptr)
+                    limits.observer->Group();
+                started_ = true;
             }
-            if (SamplesDecoded() > limits.samples)
-                return DecodeStatus::SampleLimit;
-            if (out_ >= blockEnd_)
-                return DecodeStatus::OutputFull;
+            // Told of the group, the observer may have a tenth to show.
             if (read_ >= limits.position)
                 return DecodeStatus::PositionLimit;
-            const std::uint8_t* before = in;
-            if (limits.observer != nullptr)
-                decodeGroups<true>(in, end, limits);
-            else
-                decodeGroups<false>(in, end, limits);
-            if (in != before)
-                continue; // at a new group's start, where the limits are looked at again
+            started_ = false;
+            if (fitsInOneGo(in, end)) {
+                const std::uint8_t* from = in;
+                decodeGroup(in, out_);
+                consumed_ += static_cast<std::uint64_t>(in - from);
+                read_ += static_cast<std::uint64_t>(in - from);
+                continue;
+            }
             // This group byte by byte: the input or the stream ends within it.
-            if (limits.observer != nullptr)
-                limits.observer->GroupStarts(read_);
             phase_ = Phase::Flags;
             [[fallthrough]];
         }

@@ -18,7 +18,8 @@ constexpr std::uint64_t kMaxStream = 0xFFFFFFFFu;
 
 struct Encoder::State {
     explicit State(std::size_t blockSize)
-        : blockSize(blockSize), capacity(2 * blockSize + kWindowSize + kMaxLength)
+        : blockSize(blockSize), capacity(2 * blockSize + kWindowSize + kMaxLength),
+          samples(new std::uint8_t[capacity]), parse(blockSize)
     {}
 
     void add(std::span<const std::uint8_t> more);
@@ -32,12 +33,13 @@ struct Encoder::State {
     void makeRoom();
     const std::uint8_t* sampleAt(std::uint64_t position) const
     {
-        return samples.data() + (position - base);
+        return samples.get() + (position - base);
     }
 
     std::size_t blockSize;
-    std::size_t capacity; // of samples; they and the parse grow to their sizes as they come
-    std::vector<std::uint8_t> samples; // positions base .. end
+    // The samples and the parse take their room at once, and its pages as they are used.
+    std::size_t capacity;
+    std::unique_ptr<std::uint8_t[]> samples; // positions base .. end
     std::uint64_t base = 0;
     std::uint64_t end = 0;
     std::uint64_t found = 0;  // positions before it have their matches
@@ -53,14 +55,10 @@ struct Encoder::State {
 void Encoder::State::add(std::span<const std::uint8_t> more)
 {
     while (!more.empty()) {
-        if (samples.size() == capacity)
+        if (end - base == capacity)
             makeRoom();
-        std::size_t count = std::min(more.size(), capacity - samples.size());
-        if (samples.size() + count > samples.capacity())
-            samples.reserve(
-                std::min(capacity, std::max(samples.size() + count, 2 * samples.size())));
-        samples.insert(samples.end(), more.begin(),
-                       more.begin() + static_cast<std::ptrdiff_t>(count));
+        std::size_t count = std::min(more.size(), capacity - static_cast<std::size_t>(end - base));
+        std::memcpy(samples.get() + (end - base), more.data(), count);
         end += count;
         more = more.subspan(count);
         findMatches(false);
@@ -71,7 +69,7 @@ void Encoder::State::makeRoom()
 {
     // Kept: what is not written yet, and the window of the next position to find.
     std::uint64_t keep = std::min(parsed, found - std::min<std::uint64_t>(found, kWindowSize));
-    samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(keep - base));
+    std::memmove(samples.get(), sampleAt(keep), static_cast<std::size_t>(end - keep));
     base = keep;
 }
 
@@ -82,7 +80,6 @@ void Encoder::State::findMatches(bool atEnd)
         std::uint64_t last = atEnd ? end : end - std::min<std::uint64_t>(end, kMaxLength - 1);
         std::uint64_t full = parsed + blockSize;
         std::uint64_t stop = std::min(last, full);
-        parse.Reserve(static_cast<std::size_t>(stop - parsed), blockSize);
         std::uint8_t* lengths = parse.Lengths();
         std::uint16_t* distances = parse.Distances();
         for (; found < stop; ++found) {
@@ -109,6 +106,7 @@ void Encoder::State::parseBlock()
     if (settled < count / 2) {
         settled = count;
         ++stats.cuts;
+        stats.cutBits += parse.CutCost(count);
     }
     parse.Trace(settled);
     writeTokens(settled);
@@ -185,7 +183,10 @@ EncoderStats Encoder::Stats() const { return state_->stats; }
 
 EncodedStream EncodeSamples(std::span<const std::uint8_t> samples, const EncoderOptions& options)
 {
-    Encoder encoder(options);
+    // A block no larger than the input parses the same and takes less room.
+    EncoderOptions sized = options;
+    sized.blockSize = std::min(options.blockSize, samples.size());
+    Encoder encoder(sized);
     encoder.Add(samples);
     EncodedStream encoded;
     encoded.error = encoder.Finish();

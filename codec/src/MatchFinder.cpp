@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 
 namespace codec {
 namespace {
@@ -14,16 +12,6 @@ namespace {
 constexpr std::uint64_t kSlots = 2 * kWindowSize;
 constexpr std::uint64_t kBias = kSlots;
 constexpr std::size_t kPrefixes = 256 * 256;
-
-std::uint64_t* zeroed(std::size_t count)
-{
-    // Pages of a large calloc come zeroed from the system as they are first touched: a small
-    // input touches few.
-    void* memory = std::calloc(count, sizeof(std::uint64_t));
-    if (memory == nullptr)
-        throw std::bad_alloc();
-    return static_cast<std::uint64_t*>(memory);
-}
 
 // How many of the 16 samples from a and b on are the same, where both have them.
 inline std::size_t commonPrefix16(const std::uint8_t* a, const std::uint8_t* b)
@@ -44,9 +32,12 @@ inline std::size_t commonPrefix16(const std::uint8_t* a, const std::uint8_t* b)
 
 } // namespace
 
-void MatchFinder::Free::operator()(std::uint64_t* memory) const { std::free(memory); }
-
-MatchFinder::MatchFinder() : heads_(zeroed(kPrefixes)), links_(zeroed(2 * kSlots)) {}
+// Neither table is cleared: a position's links are set as it joins, before any search meets
+// it, and a prefix's root is taken only once the prefix is marked as seen.
+MatchFinder::MatchFinder()
+    : heads_(new std::uint64_t[kPrefixes]), links_(new std::uint64_t[2 * kSlots]),
+      seen_(new std::uint64_t[kPrefixes / 64]())
+{}
 
 Match MatchFinder::Find(const std::uint8_t* at, std::size_t available)
 {
@@ -62,9 +53,12 @@ Match MatchFinder::find(const std::uint8_t* at, std::uint64_t self, std::size_t 
 {
     std::uint64_t* smaller = &links_[2 * (self % kSlots)]; // where the next smaller node goes
     std::uint64_t* larger = smaller + 1;
-    std::uint64_t& head = heads_[std::size_t{at[0]} << 8 | at[1]];
-    std::uint64_t node = head;
-    head = self;
+    std::size_t prefix = std::size_t{at[0]} << 8 | at[1];
+    std::uint64_t& seen = seen_[prefix / 64];
+    std::uint64_t bit = std::uint64_t{1} << (prefix % 64);
+    std::uint64_t node = (seen & bit) != 0 ? heads_[prefix] : 0;
+    seen |= bit;
+    heads_[prefix] = self;
     // Every node of the tree shares the prefix; below the last smaller and larger node met,
     // every node shares as much as they did.
     std::size_t smallerShares = 2, largerShares = 2;

@@ -8,21 +8,15 @@
 
 namespace codec {
 
-void OptimalParse::Reserve(std::size_t count, std::size_t most)
-{
-    if (count <= lengths_.size())
-        return;
-    std::size_t size = std::min(std::max(count, lengths_.size() * 3 / 2), most);
-    lengths_.resize(size);
-    distances_.resize(size);
-    cost_.resize(size + 1);
-    last_.resize(size + 1);
-}
+OptimalParse::OptimalParse(std::size_t capacity)
+    : lengths_(new std::uint8_t[capacity]), distances_(new std::uint16_t[capacity]),
+      cost_(new std::uint32_t[capacity + 1]), last_(new std::uint8_t[capacity + 1])
+{}
 
 void OptimalParse::Solve(std::size_t end)
 {
-    std::uint32_t* cost = cost_.data();
-    std::uint8_t* last = last_.data();
+    std::uint32_t* cost = cost_.get();
+    std::uint8_t* last = last_.get();
     cost[0] = 0;
     std::fill(cost + 1, cost + end + 1, std::numeric_limits<std::uint32_t>::max());
     // Of equally cheap paths a node keeps the one whose last token is shortest: the paths to
@@ -46,7 +40,7 @@ void OptimalParse::Solve(std::size_t end)
 
 std::size_t OptimalParse::SettledUpTo(std::size_t end) const
 {
-    const std::uint32_t* cost = cost_.data();
+    const std::uint32_t* cost = cost_.get();
     // A path over the whole input goes through one of the nodes end - 15 .. end. Not through
     // one that costs what the next costs, though, or not necessarily: from a later node there is
     // never more left to pay. The others are marked, a bit each, and the marks walk back along
@@ -78,6 +72,16 @@ std::size_t OptimalParse::SettledUpTo(std::size_t end) const
     }
 }
 
+std::uint32_t OptimalParse::CutCost(std::size_t end) const
+{
+    // The cheapest node a path over the whole input may go through is the first of those
+    // SettledUpTo() marks (costs only rise along the block).
+    std::size_t node = end - std::min(end, kMaxLength - 1);
+    while (node < end && cost_[node] == cost_[node + 1])
+        ++node;
+    return cost_[end] - cost_[node];
+}
+
 void OptimalParse::Trace(std::size_t node)
 {
     while (node > 0) {
@@ -89,8 +93,8 @@ void OptimalParse::Trace(std::size_t node)
 
 void OptimalParse::Drop(std::size_t from, std::size_t end)
 {
-    std::memmove(lengths_.data(), lengths_.data() + from, end - from);
-    std::memmove(distances_.data(), distances_.data() + from, (end - from) * sizeof(std::uint16_t));
+    std::memmove(lengths_.get(), lengths_.get() + from, end - from);
+    std::memmove(distances_.get(), distances_.get() + from, (end - from) * sizeof(std::uint16_t));
 }
 
 } // namespace codec

@@ -13,26 +13,32 @@
 
 namespace {
 
-struct Positions : codec::GroupObserver {
-    void GroupStarts(std::uint64_t position) override { seen.push_back(position); }
-    std::vector<std::uint64_t> seen;
+struct Groups : codec::GroupObserver {
+    void Group() override { ++told; }
+    std::size_t told = 0;
 };
 
 struct Decoded {
     Bytes samples;
-    std::vector<std::uint64_t> groups;
+    std::size_t groups = 0;              // told
+    std::vector<std::uint64_t> starts;   // where it stopped at a position limit
+    std::vector<std::size_t> toldBefore; // groups told by each of those stops
     bool readPastEnd = false;
     std::vector<codec::DecodeStatus> stops; // every status but NeedInput
 };
 
 // Feeds stream in pieces of the given sizes (the last repeated), taking the samples out at every
-// full block and at every stop the limits make.
+// full block and at every stop the limits make. With everyGroup, the position limit stops it at
+// every group's start.
 Decoded decodeInPieces(const Bytes& stream, std::uint32_t length, std::vector<std::size_t> pieces,
-                       std::size_t blockSize, codec::DecodeLimits limits = {})
+                       std::size_t blockSize, codec::DecodeLimits limits = {},
+                       bool everyGroup = false)
 {
     codec::Decoder decoder(length, blockSize);
-    Positions positions;
-    limits.observer = &positions;
+    Groups groups;
+    limits.observer = &groups;
+    if (everyGroup)
+        limits.position = 0;
     Decoded run;
     std::size_t given = 0, piece = 0;
     std::span<const std::uint8_t> input;
@@ -59,13 +65,17 @@ Decoded decodeInPieces(const Bytes& stream, std::uint32_t length, std::vector<st
         takeOut();
         if (status == codec::DecodeStatus::Ended)
             break;
-        if (status == codec::DecodeStatus::PositionLimit)
-            limits.position = std::numeric_limits<std::uint64_t>::max();
+        if (status == codec::DecodeStatus::PositionLimit) {
+            run.starts.push_back(decoder.BytesRead());
+            run.toldBefore.push_back(groups.told);
+            limits.position =
+                everyGroup ? decoder.BytesRead() + 1 : std::numeric_limits<std::uint64_t>::max();
+        }
         if (status == codec::DecodeStatus::SampleLimit)
             limits.samples = std::numeric_limits<std::uint64_t>::max();
     }
     EXPECT_EQ(decoder.SamplesDecoded(), run.samples.size());
-    run.groups = positions.seen;
+    run.groups = groups.told;
     run.readPastEnd = decoder.ReadPastEnd();
     return run;
 }
@@ -113,12 +123,13 @@ TEST(CodecDecoder, DecodesTheSameInAnyPieces)
     for (const StreamCase& c : streams()) {
         SCOPED_TRACE(c.name);
         auto length = static_cast<std::uint32_t>(c.stream.size());
+        std::vector<std::uint64_t> starts = groupStarts(c.stream);
         Decoded whole = decodeInPieces(c.stream, length, {c.stream.size()}, 1 << 20);
         codec::DecodedStream reference = codec::DecodeStream(c.stream);
         EXPECT_EQ(whole.samples, reference.samples);
         EXPECT_EQ(whole.readPastEnd, c.readPastEnd);
         EXPECT_EQ(reference.readPastEnd, c.readPastEnd);
-        EXPECT_EQ(whole.groups, groupStarts(c.stream));
+        EXPECT_EQ(whole.groups, starts.size());
 
         struct Pieces {
             std::vector<std::size_t> sizes;
@@ -126,47 +137,60 @@ TEST(CodecDecoder, DecodesTheSameInAnyPieces)
         } pieces[] = {{{1}, 1},     {{2}, 7},         {{3, 1, 4, 1, 5}, 128}, {{17}, 129},
                       {{25}, 4096}, {{26, 24}, 4097}, {{1000, 1}, 300},       {{4095}, 65536}};
         for (const Pieces& p : pieces) {
-            SCOPED_TRACE("pieces of " + std::to_string(p.sizes.front()) + ", blocks of " +
-                         std::to_string(p.blockSize));
-            Decoded run = decodeInPieces(c.stream, length, p.sizes, p.blockSize);
-            EXPECT_EQ(run.samples, whole.samples);
-            EXPECT_EQ(run.groups, whole.groups);
-            EXPECT_EQ(run.readPastEnd, whole.readPastEnd);
+            for (bool everyGroup : {false, true}) {
+                SCOPED_TRACE("pieces of " + std::to_string(p.sizes.front()) + ", blocks of " +
+                             std::to_string(p.blockSize) + (everyGroup ? ", every group" : ""));
+                Decoded run =
+                    decodeInPieces(c.stream, length, p.sizes, p.blockSize, {}, everyGroup);
+                EXPECT_EQ(run.samples, whole.samples);
+                EXPECT_EQ(run.groups, whole.groups);
+                EXPECT_EQ(run.readPastEnd, whole.readPastEnd);
+                if (everyGroup) {
+                    // Stopped at each group's start, once it was told.
+                    EXPECT_EQ(run.starts, starts);
+                    for (std::size_t i = 0; i < run.toldBefore.size(); ++i)
+                        ASSERT_EQ(run.toldBefore[i], i + 1);
+                }
+            }
         }
     }
 }
 
-// A limit stops the decode at a group's start, before the group is told; going on from there
-// gives what one go gives.
+// A position limit stops the decode at the first group's start at or past it, once the group is
+// told; a sample limit at the first group's start past it, before the group is told. Going on
+// from there gives what one go gives.
 TEST(CodecDecoder, LimitsStopAtAGroupsStart)
 {
     Bytes stream = mixedStream(5000, 11).stream;
     auto length = static_cast<std::uint32_t>(stream.size());
+    std::vector<std::uint64_t> starts = groupStarts(stream);
     Decoded whole = decodeInPieces(stream, length, {stream.size()}, 1 << 20);
     for (std::uint64_t position :
-         {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{2000}, whole.groups.back()}) {
+         {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{2000}, starts.back()}) {
         SCOPED_TRACE("position " + std::to_string(position));
         codec::DecodeLimits limits;
         limits.position = position;
         Decoded run = decodeInPieces(stream, length, {64}, 1 << 20, limits);
         EXPECT_EQ(run.samples, whole.samples);
         EXPECT_EQ(run.groups, whole.groups);
-        EXPECT_EQ(run.stops.front(), codec::DecodeStatus::PositionLimit);
+        ASSERT_EQ(run.stops.front(), codec::DecodeStatus::PositionLimit);
+        auto first = std::lower_bound(starts.begin(), starts.end(), position);
+        EXPECT_EQ(run.starts.front(), *first);
+        EXPECT_EQ(run.toldBefore.front(), static_cast<std::size_t>(first - starts.begin()) + 1);
     }
 
-    // Stopped where the samples first pass the limit, at a group's start.
     codec::Decoder decoder(length);
     std::span<const std::uint8_t> input(stream);
     codec::DecodeLimits limits;
     limits.samples = 1000;
-    Positions positions;
-    limits.observer = &positions;
+    Groups groups;
+    limits.observer = &groups;
     ASSERT_EQ(decoder.Decode(input, limits), codec::DecodeStatus::SampleLimit);
     EXPECT_GT(decoder.SamplesDecoded(), 1000u);
     EXPECT_LE(decoder.SamplesDecoded(), 1000u + codec::kMaxGroupSamples);
     // The group not told yet is the one it stopped before.
-    ASSERT_LT(positions.seen.size(), whole.groups.size());
-    EXPECT_EQ(decoder.BytesRead(), whole.groups[positions.seen.size()]);
+    ASSERT_LT(groups.told, starts.size());
+    EXPECT_EQ(decoder.BytesRead(), starts[groups.told]);
 }
 
 // An input shorter than its length: the group that reads past the end is decoded as the format
@@ -185,7 +209,7 @@ TEST(CodecDecoder, ReadsPastTheEndOfAnInputThatEndsEarly)
     expected.insert(expected.end(), 4 * 16 + 1, 0x80);
     EXPECT_EQ(run.samples, expected);
     EXPECT_TRUE(run.readPastEnd);
-    EXPECT_EQ(run.groups, (std::vector<std::uint64_t>{0, 2}));
+    EXPECT_EQ(run.groups, 2u);
 }
 
 } // namespace

@@ -25,8 +25,7 @@ namespace codec {
 // Told of each group as it starts, before its flag byte is read.
 class GroupObserver {
 public:
-    // position: the input bytes read before the group.
-    virtual void GroupStarts(std::uint64_t position) = 0;
+    virtual void Group() = 0;
 
 protected:
     ~GroupObserver() = default;
@@ -35,7 +34,8 @@ protected:
 struct DecodeLimits {
     // Stop at a group's start once more samples than this are decoded.
     std::uint64_t samples = std::numeric_limits<std::uint64_t>::max();
-    // Stop at the first group that starts at or past this input position.
+    // Stop at the first group that starts at or past this input position, once the observer
+    // has been told of it (going on does not tell it again).
     std::uint64_t position = std::numeric_limits<std::uint64_t>::max();
     // Told of every group, where set; without one the groups run without a call.
     GroupObserver* observer = nullptr;
@@ -46,7 +46,7 @@ enum class DecodeStatus {
     NeedInput,     // the input is used up, maybe within a token: give more, or EndInput()
     OutputFull,    // at a group's start, a block of samples is full: Take() some
     SampleLimit,   // at a group's start, more than limits.samples are decoded
-    PositionLimit, // at a group's start at or past limits.position
+    PositionLimit, // at a group's start at or past limits.position, the observer told
     // At the first group's start after a read past the end of the input. Going on reads -1
     // for every byte; a caller that knows the stream was cut short stops here.
     PastEnd,
@@ -87,6 +87,9 @@ private:
 
     DecodeStatus decodeBytes(const std::uint8_t*& in, const std::uint8_t* end,
                              const DecodeLimits& limits);
+    // A group can be decoded straight from memory: the input holds it and more, and the stream
+    // does not end within it.
+    bool fitsInOneGo(const std::uint8_t* in, const std::uint8_t* end) const;
     template <bool kTell>
     void decodeGroups(const std::uint8_t*& in, const std::uint8_t* end, const DecodeLimits& limits);
 
@@ -105,6 +108,7 @@ private:
     // Within a group: its flags, the tokens left, a reference's first byte where the input
     // ended after it.
     Phase phase_ = Phase::GroupStart;
+    bool started_ = false; // past the group's start checks, the observer told
     unsigned flags_ = 0;
     int tokensLeft_ = 0;
     bool haveFirst_ = false;

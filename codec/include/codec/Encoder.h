@@ -10,8 +10,9 @@
 // longest ones (MatchFinder.h). Samples are parsed in blocks, the window carried from one to the
 // next, so that memory stays the same for any length: a block's start is given out only up to
 // where the cheapest paths to the block's last nodes meet, so the parse stays exact across
-// blocks (when they do not meet within half a block, the block is cut at its end, which costs
-// a byte or two; Stats() counts it).
+// blocks. Where they do not meet within half a block, as in a long run that two cheapest parses
+// follow out of step, the block is cut at its end: that may cost as much as its last 15 samples
+// as literals, in practice a byte or three, and Stats() tells the most it cost.
 //
 // What it writes always ends with a literal, the last sample, and never with a flag byte; no
 // reference reaches before the first sample.
@@ -39,6 +40,9 @@ struct EncoderOptions {
 struct EncoderStats {
     std::uint64_t blocks = 0; // parsed, the last one included
     std::uint64_t cuts = 0;   // blocks cut at their end, where the parse may lose a little
+    // At most this many bits more than the cheapest parse of the whole input: what the cuts
+    // may have cost, each at most the 15 samples before it as literals.
+    std::uint64_t cutBits = 0;
 };
 
 class Encoder {

@@ -34,16 +34,13 @@ public:
     std::uint64_t Position() const { return next_; }
 
 private:
-    struct Free {
-        void operator()(std::uint64_t* memory) const;
-    };
     template <bool kWhole>
     Match find(const std::uint8_t* at, std::uint64_t self, std::size_t limit);
 
     std::uint64_t next_ = 0;
-    std::unique_ptr<std::uint64_t[], Free> heads_; // per prefix, its tree's root
-    std::unique_ptr<std::uint64_t[], Free>
-        links_; // per position slot, its smaller and larger child
+    std::unique_ptr<std::uint64_t[]> heads_; // per prefix, its tree's root
+    std::unique_ptr<std::uint64_t[]> links_; // per position's slot, its two children
+    std::unique_ptr<std::uint64_t[]> seen_;  // a bit per prefix: it has a root
 };
 
 } // namespace codec
