@@ -56,7 +56,8 @@ function(run_apt result)
   execute_process(COMMAND "${APT_GET}" -q ${apt_options} ${ARGN}
     WORKING_DIRECTORY "${files_dir}"
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  file(APPEND "${apt_dir}/apt.log" "--- apt-get ${ARGN}\n${out}")
+  list(JOIN ARGN " " arguments)
+  file(APPEND "${apt_dir}/apt.log" "--- apt-get ${arguments}\n${out}")
   set(${result} ${status} PARENT_SCOPE)
   set(apt_output "${out}" PARENT_SCOPE)
 endfunction()
