@@ -67,7 +67,7 @@ int main(int argc, char** argv)
     try {
         extract::BatchResult result = converter.ConvertFiles(line.files, view);
         view.BatchEnded(result);
-        status = result.failed > 0 ? 1 : 0;
+        status = result.Failed() > 0 ? 1 : 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "\npcm-extract: %s\n", error.what());
     }

@@ -38,14 +38,29 @@ AnsiString printable(std::string_view text)
     return AnsiString(shown);
 }
 
+// The path without the slashes that end it, when a name is left before them; as it is otherwise
+// (a root, a drive, or no slash at the end).
+AnsiString withoutEndingSlashes(const AnsiString& path)
+{
+    std::string_view kept = path.view();
+    while (!kept.empty() && ExtractFileName(AnsiString(kept)).IsEmpty() &&
+           (kept.back() == '/' ||
+            (kept.back() == '\\' && GetFileNameRules() == FileNameRules::Windows)))
+        kept.remove_suffix(1);
+    if (kept.size() == path.size() || ExtractFileName(AnsiString(kept)).IsEmpty())
+        return path;
+    return AnsiString(kept);
+}
+
 } // namespace
 
 AnsiString OutputName(const AnsiString& inputPath, const AnsiString& outputFolder)
 {
+    AnsiString named = withoutEndingSlashes(inputPath);
     if (outputFolder.IsEmpty())
-        return ChangeFileExt(inputPath, ".WAV");
+        return ChangeFileExt(named, ".WAV");
     return IncludeTrailingPathDelimiter(outputFolder) +
-           ChangeFileExt(ExtractFileName(inputPath), ".WAV");
+           ChangeFileExt(ExtractFileName(named), ".WAV");
 }
 
 AnsiString ShownName(const AnsiString& path)
@@ -62,6 +77,8 @@ AnsiString ShownName(const AnsiString& path)
     }
     return printable(name.view());
 }
+
+AnsiString ShownPath(const AnsiString& path) { return printable(path.view()); }
 
 FileNames NamesOf(const AnsiString& inputPath, const AnsiString& outputPath)
 {

@@ -34,9 +34,10 @@ struct BatchResult {
     std::size_t files = 0;
     std::size_t converted = 0;
     std::size_t skipped = 0;
-    std::size_t failed = 0;
-    AnsiString lastFailure; // the message of the last file that failed
+    // The files that failed, in the order they ended, each with its path and why.
+    std::vector<FileResult> failures;
 
+    std::size_t Failed() const { return failures.size(); }
     void Add(const FileResult& file);
     void Add(const BatchResult& other);
     // The closing line of a batch in which more than one file was given and any failed:

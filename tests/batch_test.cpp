@@ -42,7 +42,7 @@ TEST_F(AppTest, TwoFilesInTwoFoldersLeaveTheLastNames)
     EXPECT_EQ(caption(Form1->L_FileName), "two.dat");
     EXPECT_EQ(caption(Form1->L_OutFile), "two.WAV");
     EXPECT_EQ(status(), "Done.");
-    EXPECT_EQ(Form1->FailedFiles, 0);
+    EXPECT_EQ(Form1->LastDrop.Failed(), 0u);
 }
 
 TEST_F(AppTest, LabelsBeforeAnyDropAndAfterAnEmptyOne)
@@ -103,35 +103,42 @@ TEST_F(AppTest, WarnsOfACutStreamAndShowsNamesSafely)
 }
 
 // Items of a drop that are no files here (a web address, a file of another computer) are told in
-// the status line and count as files of the drop that failed; the files beside them are
-// converted.
+// the status line under their own names and count as files of the drop that failed; the files
+// beside them are converted.
 TEST_F(AppTest, ItemsThatAreNoFilesAreToldAndCountAsFailed)
 {
     const std::string web = "Skipped http://x/y.snd: not a file on this computer";
     const std::string remote = "Skipped file://elsewhere/a.snd: not a file on this computer";
     writeFile(dir / "one.snd", literalStream(kRaw));
     auto file = [&] { return TDroppedItem{AnsiString(dir / "one.snd"), AnsiString()}; };
-    auto refused = [](const std::string& why) { return TDroppedItem{AnsiString(), why}; };
+    auto refused = [](const std::string& why) {
+        return TDroppedItem{AnsiString(why.substr(8, why.find(": ") - 8)), why};
+    };
     struct Case {
         std::vector<TDroppedItem> items;
         std::string status;
-        bool written;
+        std::string fileName;
+        std::size_t failed;
     };
     const Case cases[] = {
-        {{refused(web)}, web, false},
-        {{file(), refused(remote)}, "Done. 1 of 2 files failed: " + remote, true},
-        {{refused(web), refused(remote)}, "Done. 2 of 2 files failed.", false},
+        {{refused(web)}, web, "http://x/y.snd", 1},
+        {{file(), refused(remote)}, "Done. 1 of 2 files failed: " + remote, "one.snd", 1},
+        {{refused(web), refused(remote)},
+         "Done. 2 of 2 files failed.",
+         "file://elsewhere/a.snd",
+         2},
     };
-    int failed = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
         fs::remove(dir / "one.WAV");
         backend->PostDropItems(*Form1, c.items);
         Application->ProcessMessagesNow();
         EXPECT_EQ(status(), c.status);
-        EXPECT_EQ(fs::exists(dir / "one.WAV"), c.written);
-        failed += static_cast<int>(c.items.size()) - (c.written ? 1 : 0);
-        EXPECT_EQ(Form1->FailedFiles, failed);
+        EXPECT_EQ(caption(Form1->L_FileName), c.fileName);
+        EXPECT_EQ(caption(Form1->L_OutFile), c.fileName == "one.snd" ? "one.WAV" : "none.");
+        EXPECT_EQ(fs::exists(dir / "one.WAV"), c.fileName == "one.snd");
+        EXPECT_EQ(Form1->LastDrop.files, c.items.size());
+        EXPECT_EQ(Form1->LastDrop.Failed(), c.failed);
     }
 }
 
@@ -195,7 +202,7 @@ TEST_F(AppTest, NestedDropShowsItsFilesThenTheInterruptedOneAgain)
                          "L_Status: Done.",
                          "L_Status: Done. 1 of 3 files failed: " + refusal,
                      }));
-    EXPECT_EQ(Form1->FailedFiles, 1);
+    EXPECT_EQ(Form1->LastDrop.Failed(), 1u);
 }
 
 // A nested drop may not touch what the interrupted conversion holds: its input, its output or
@@ -216,7 +223,7 @@ TEST_F(AppTest, NestedDropOfAFileInUseIsSkipped)
     backend->SetPumpHook(nullptr);
     ASSERT_TRUE(posted);
     EXPECT_EQ(readFile(dir / "busy.WAV"), waveFile(unsignedSamples(longRaw)));
-    EXPECT_EQ(Form1->FailedFiles, 2);
+    EXPECT_EQ(Form1->LastDrop.Failed(), 2u);
     EXPECT_EQ(status(), "Done. 2 of 3 files failed.");
 }
 
@@ -564,9 +571,13 @@ TEST_P(FaultTest, IsReportedAndTouchesNothing)
                           drop({path});
                           Findings found;
                           found.expect(status() == fault.message, "the window shows " + status());
-                          found.expect(Form1->FailedFiles == (converts ? 0 : 1),
-                                       "the window counts " + std::to_string(Form1->FailedFiles) +
+                          const auto& failures = Form1->LastDrop.failures;
+                          found.expect(failures.size() == (converts ? 0 : 1),
+                                       "the window counts " + std::to_string(failures.size()) +
                                            " failed files");
+                          found.expect(failures.empty() || (failures[0].path == path &&
+                                                            failures[0].message.str() == status()),
+                                       "the failure is kept with another path or reason");
                           return found.text();
                       }),
               "");

@@ -160,7 +160,7 @@ TEST(PcmExtract, NamesEveryArgumentSafely)
     ToolRun run = RunPcmExtract(Quoted(dir / "tdir/") + " " + Quoted(dir / tricky));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output,
-              "FileName : tdir/\nOutFile  : .WAV\n"
+              "FileName : tdir/\nOutFile  : tdir.WAV\n"
               "Cannot open tdir/: Is a directory\n"
               "FileName : esc\\x1B]0;TITLE\\x07x.snd\nOutFile  : esc\\x1B]0;TITLE\\x07x.WAV\n"
               "Extracting... 00%\nDone.\n"

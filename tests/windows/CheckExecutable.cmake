@@ -74,7 +74,7 @@ if(KIND STREQUAL "window")
   expect_in(rc "\"\\040\\040\\000\\000\", 1, 8, 0x8a8L, 1"
             "its one entry: 32 x 32, 1 plane, 8 bits, 2216 bytes, icon 1")
   expect_in(rc "LANGUAGE 17, 1\n\n1 3 /* RT_ICON */" "icon image 1, language 1041")
-  foreach(form TFORM1 TFORM2)
+  foreach(form TFORM1 TFORM2 TFAILURESFORM)
     expect_in(rc "\"${form}\" RCDATA" "form description ${form}")
   endforeach()
   set(settings "Microsoft.Windows.Common-Controls" "version=\"\"6.0.0.0\"\"")

@@ -63,6 +63,22 @@ void TControl::SetEnabled(const bool& value)
     Changed(Aspect::Enabled);
 }
 
+void TControl::SetHint(const AnsiString& value)
+{
+    if (value == hint_)
+        return;
+    hint_ = value;
+    Changed(Aspect::Hint);
+}
+
+void TControl::SetCursor(const TCursor& value)
+{
+    if (value == cursor_)
+        return;
+    cursor_ = value;
+    Changed(Aspect::Cursor);
+}
+
 void TControl::SetParent(TWinControl* parent)
 {
     if (parent == parent_)
@@ -186,6 +202,10 @@ void TLabel::AdjustSize()
     TSize extent = CurrentBackend().textExtent(*Font, Caption);
     SetBounds(Left, Top, extent.cx, extent.cy);
 }
+
+void TMemo::SetReadOnly(bool value) { readOnly_ = value; }
+
+void TMemo::SetScrollBars(TScrollStyle value) { scrollBars_ = value; }
 
 void TImage::SetPicture(TIcon icon)
 {

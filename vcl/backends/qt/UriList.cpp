@@ -87,7 +87,8 @@ std::string shown(std::string_view uri)
 
 TDroppedItem refused(std::string_view uri, const char* why)
 {
-    return {AnsiString(), AnsiString("Skipped " + shown(uri) + ": " + why)};
+    std::string name = shown(uri);
+    return {AnsiString(name), AnsiString("Skipped " + name + ": " + why)};
 }
 
 // A file URI's path with its escapes decoded; a '%' that starts no escape stays as it is. False
