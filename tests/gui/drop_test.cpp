@@ -235,7 +235,7 @@ TEST_F(QtAppTest, NestedDropShowsItsFilesThenTheInterruptedOneAgain)
         expected);
     EXPECT_EQ(shown[shown.size() - 2], "L_Status: Done.");
     EXPECT_EQ(shown.back(), "L_Status: Done. 1 of 3 files failed: " + refusal);
-    EXPECT_EQ(Form1->FailedFiles, 1);
+    EXPECT_EQ(Form1->LastDrop.Failed(), 1u);
 }
 
 // The About button works during a conversion: the modal window runs inside the conversion's

@@ -82,7 +82,7 @@ TEST_F(QtAppTest, FilesDraggedFromAnotherProgramAreConvertedUnderTheirOwnNames)
     EXPECT_EQ(widget(*Form1->L_Status)->accessibleName(), "Done.");
     EXPECT_EQ(shownNames,
               (std::vector<std::string>{japanese, QString::fromUtf8(latin1).toStdString()}));
-    EXPECT_EQ(Form1->FailedFiles, 0);
+    EXPECT_EQ(Form1->LastDrop.Failed(), 0u);
 }
 
 } // namespace

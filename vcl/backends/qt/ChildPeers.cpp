@@ -1,5 +1,5 @@
 // Controls on a form: labels and images drawn by small widgets of their own, speed buttons as
-// push buttons that never take the focus.
+// push buttons that never take the focus, memos as plain text edits.
 #include "QtGraphics.h"
 #include "QtPeers.h"
 
@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {
@@ -114,6 +115,15 @@ public:
         case Aspect::Enabled:
             target->setEnabled(control_.Enabled);
             break;
+        case Aspect::Hint:
+            target->setToolTip(toQString(control_.Hint));
+            break;
+        case Aspect::Cursor:
+            if (control_.Cursor == crHandPoint)
+                target->setCursor(Qt::PointingHandCursor);
+            else
+                target->unsetCursor();
+            break;
         default:
             updateContent(aspect);
             break;
@@ -124,7 +134,7 @@ public:
     void mirrorAll()
     {
         for (Aspect aspect : {Aspect::Bounds, Aspect::Text, Aspect::Font, Aspect::Picture,
-                              Aspect::Enabled, Aspect::Visible})
+                              Aspect::Hint, Aspect::Cursor, Aspect::Enabled, Aspect::Visible})
             update(aspect);
     }
 
@@ -195,6 +205,42 @@ protected:
     }
 };
 
+// Lines that are never wrapped, which the user can select and copy with the mouse and the keys.
+class MemoPeer : public ChildPeer {
+public:
+    MemoPeer(TControl& control, QWidget* parent) : ChildPeer(control, new QPlainTextEdit(parent))
+    {
+        auto& memo = static_cast<TMemo&>(control);
+        auto* edit = static_cast<QPlainTextEdit*>(widget());
+        edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+        edit->setReadOnly(memo.GetReadOnly());
+        if (memo.GetReadOnly())
+            edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        TScrollStyle bars = memo.GetScrollBars();
+        auto policy = [](bool shown) {
+            return shown ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+        };
+        edit->setHorizontalScrollBarPolicy(policy(bars == ssHorizontal || bars == ssBoth));
+        edit->setVerticalScrollBarPolicy(policy(bars == ssVertical || bars == ssBoth));
+    }
+
+protected:
+    void updateContent(Aspect aspect) override
+    {
+        auto* edit = static_cast<QPlainTextEdit*>(widget());
+        if (aspect == Aspect::Text) {
+            edit->setPlainText(toQString(control_.Caption));
+        } else if (aspect == Aspect::Font) {
+            edit->setFont(toQFont(*control_.Font));
+            // The form's own colours, whatever the style's are.
+            QPalette palette = edit->palette();
+            palette.setColor(QPalette::Base, toQColor(clWindow));
+            palette.setColor(QPalette::Text, toQColor(control_.Font->Color));
+            edit->setPalette(palette);
+        }
+    }
+};
+
 } // namespace
 
 std::unique_ptr<QtPeer> createChildPeer(TControl& control, QWidget* parent)
@@ -209,6 +255,9 @@ std::unique_ptr<QtPeer> createChildPeer(TControl& control, QWidget* parent)
         break;
     case ControlKind::Image:
         peer = std::make_unique<ImagePeer>(control, parent);
+        break;
+    case ControlKind::Memo:
+        peer = std::make_unique<MemoPeer>(control, parent);
         break;
     case ControlKind::Form:
         return nullptr;

@@ -176,6 +176,9 @@ public:
             break;
         case Aspect::Font:
             break; // the controls carry their own copies of the form's font
+        case Aspect::Hint:
+        case Aspect::Cursor:
+            break;
         }
     }
 
