@@ -52,7 +52,7 @@ else()
 endif()
 
 # Windows' own DLLs; the C and C++ runtimes are linked in statically.
-set(system_dlls kernel32.dll user32.dll gdi32.dll shell32.dll msvcrt.dll advapi32.dll)
+set(system_dlls kernel32.dll user32.dll gdi32.dll shell32.dll msvcrt.dll advapi32.dll comctl32.dll)
 string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
 expect_match(dump "DLL Name: " "it imports DLLs")
 foreach(line IN LISTS imports)

@@ -53,6 +53,8 @@ private:
     void place();
     void show(bool visible);
     void paintBackground(HDC dc);
+    // The keys work the list of a window that has one.
+    void focusFirstMemo();
 
     TCustomForm& form_;
     HWND hwnd_ = nullptr;
@@ -151,6 +153,7 @@ void FormWindow::update(Aspect aspect)
         if (form_.Modal()) {
             SetForegroundWindow(hwnd_);
             SetActiveWindow(hwnd_);
+            focusFirstMemo();
         }
         break;
     case Aspect::AcceptFiles:
@@ -158,7 +161,20 @@ void FormWindow::update(Aspect aspect)
         break;
     case Aspect::Font:
     case Aspect::Picture:
+    case Aspect::Hint:
+    case Aspect::Cursor:
         break;
+    }
+}
+
+void FormWindow::focusFirstMemo()
+{
+    for (int i = 0; i < form_.ControlCount(); ++i) {
+        TControl* control = form_.Controls(i);
+        if (control->Kind() == ControlKind::Memo && control->Peer() != nullptr) {
+            SetFocus(control->Peer()->handle());
+            return;
+        }
     }
 }
 
