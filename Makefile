@@ -13,7 +13,7 @@
 BUILD_PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev zlib1g-dev
 # Openbox, xdotool and xprop (x11-utils) for the tests on a real X display with a window manager.
 GUI_PACKAGES := qt6-base-dev qt6-qpa-plugins libgl-dev fonts-ipafont-gothic xvfb xauth openbox \
-  xdotool x11-utils
+  xdotool x11-utils adwaita-qt6
 # mingw-w64 builds the Windows executables; wine64 on Xvfb runs the x86_64 test programs (the
 # X libraries are those wine loads at run time; the IPA fonts stand in for the forms' faces).
 MINGW_PACKAGES := g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 \

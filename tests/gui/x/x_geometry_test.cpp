@@ -56,8 +56,7 @@ TEST_F(QtAppTest, AboutOpensAtTheMainWindowsCornerAfterTheUserMovedIt)
     });
     Form1->B_AboutClick(nullptr);
     QRect corner = main->frameGeometry();
-    EXPECT_NEAR(about.left(), corner.left(), 1);
-    EXPECT_NEAR(about.top(), corner.top(), 1);
+    EXPECT_EQ(about.topLeft(), corner.topLeft());
 }
 
 } // namespace
