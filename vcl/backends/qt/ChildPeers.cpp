@@ -8,11 +8,15 @@
 #include <vcl/QtBackend.h>
 #include <vcl/StdCtrls.h>
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 
 namespace {
 
@@ -162,11 +166,24 @@ protected:
     }
 };
 
+// The style speed buttons are drawn in, one that takes the colours it is given: some styles
+// draw a button's face in their own colours, dark ones dark.
+QStyle* speedButtonStyle()
+{
+    static QPointer<QStyle> style;
+    if (style == nullptr) {
+        style = QStyleFactory::create(QStringLiteral("Fusion"));
+        style->setParent(QCoreApplication::instance()); // it goes with the application
+    }
+    return style;
+}
+
 class ButtonPeer : public ChildPeer {
 public:
     ButtonPeer(TControl& control, QWidget* parent) : ChildPeer(control, new QPushButton(parent))
     {
         auto* button = static_cast<QPushButton*>(widget());
+        button->setStyle(speedButtonStyle());
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoDefault(false);
         QObject::connect(button, &QPushButton::clicked, button,
@@ -181,8 +198,11 @@ protected:
             button->setText(toQString(control_.Caption));
         } else if (aspect == Aspect::Font) {
             button->setFont(toQFont(*control_.Font));
-            QPalette palette = button->palette();
+            // Light, as the form is, and with the font's colour, whatever the application's
+            // style: a dark style's face under the form's dark text would hide it.
+            QPalette palette = speedButtonStyle()->standardPalette();
             palette.setColor(QPalette::ButtonText, toQColor(control_.Font->Color));
+            palette.setColor(QPalette::WindowText, toQColor(control_.Font->Color));
             button->setPalette(palette);
         }
     }
