@@ -86,36 +86,38 @@ void CALLBACK watchList(HWND, UINT, UINT_PTR timer, DWORD)
     }
 }
 
+struct TooltipSearch {
+    HWND control;
+    std::wstring text;
+    bool found = false;
+};
+
+BOOL CALLBACK noteTooltip(HWND window, LPARAM data)
+{
+    auto* search = reinterpret_cast<TooltipSearch*>(data);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (std::wstring(name) != TOOLTIPS_CLASSW)
+        return TRUE;
+    wchar_t text[1024] = {};
+    TOOLINFOW info{};
+    info.cbSize = TTTOOLINFOW_V2_SIZE;
+    info.hwnd = GetParent(search->control);
+    info.uId = reinterpret_cast<UINT_PTR>(search->control);
+    info.lpszText = text;
+    if (SendMessageW(window, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&info)) == 0)
+        return TRUE;
+    SendMessageW(window, TTM_GETTEXTW, 1024, reinterpret_cast<LPARAM>(&info));
+    search->text = text;
+    search->found = true;
+    return FALSE;
+}
+
 // The text of the tooltip that the control's window is a tool of.
 std::wstring tooltipOf(HWND control)
 {
-    struct Search {
-        HWND control;
-        std::wstring text;
-        bool found = false;
-    } search{control, {}};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(data);
-            wchar_t name[64] = {};
-            GetClassNameW(window, name, 64);
-            if (std::wstring(name) != TOOLTIPS_CLASSW)
-                return TRUE;
-            wchar_t text[1024] = {};
-            TOOLINFOW info{};
-            info.cbSize = TTTOOLINFOW_V2_SIZE;
-            info.hwnd = GetParent(s->control);
-            info.uId = reinterpret_cast<UINT_PTR>(s->control);
-            info.lpszText = text;
-            if (SendMessageW(window, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&info)) == 0)
-                return TRUE;
-            SendMessageW(window, TTM_GETTEXTW, 1024, reinterpret_cast<LPARAM>(&info));
-            s->text = text;
-            s->found = true;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    TooltipSearch search{control, {}};
+    EnumThreadWindows(GetCurrentThreadId(), noteTooltip, reinterpret_cast<LPARAM>(&search));
     return search.found ? search.text : L"(no tooltip)";
 }
 
