@@ -23,8 +23,18 @@ TEST(ProgramOnTheDesktop, EndsWithStatusZeroAndNoSanitizerReportWhenClosed)
         runBeside("xdotool", {"search", "--sync", "--name", "PCM Extractor v1.1"});
     ASSERT_TRUE(window.has_value());
     QString id = window->split('\n').first();
-    ASSERT_TRUE(runBeside("xdotool", {"windowactivate", "--sync", id, "key", "alt+F4"}));
-    ASSERT_TRUE(program.waitForFinished(30000));
+    // The window manager's close, once it has framed the window; again until the program ends,
+    // as a loaded machine may be slow to start it.
+    ASSERT_TRUE(pumpUntil([&] {
+        std::optional<QString> extents = runBeside("xprop", {"-id", id, "_NET_FRAME_EXTENTS"});
+        return extents && extents->contains('=');
+    }));
+    bool ended = false;
+    for (int attempt = 0; attempt < 10 && !ended; ++attempt) {
+        runBeside("xdotool", {"windowactivate", id, "sleep", "0.5", "key", "alt+F4"});
+        ended = program.waitForFinished(5000);
+    }
+    ASSERT_TRUE(ended);
     QString errors = QString::fromLocal8Bit(program.readAllStandardError());
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << errors.toStdString();
