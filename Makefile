@@ -3,7 +3,8 @@
 # make test-wine32  also runs the i686 Windows test programs, under wine32 in qemu-i386 (slow)
 # make bench  builds optimised and runs the benchmarks (figures against their goals)
 # make stress builds optimised and runs the stress runs (10,000 files, 1 GiB, nested drops)
-# make screenshots  remakes docs/main-window.png and docs/about-window.png under Xvfb
+# make screenshots  remakes docs/main-window.png, docs/about-window.png and the pictures of the
+#                   failure list (docs/failed-*.png, others in build/window-states/) under Xvfb
 # make windows builds pcm-extractor.exe for Windows (i686 and x86_64) with mingw-w64
 # make package writes the .deb and the two Windows zips to build/packages/ and checks them
 # make format applies clang-format
@@ -101,6 +102,8 @@ bench: release
 screenshots: build
 	@$(MAKE) --no-print-directory deps PACKAGES="$(SCREENSHOT_PACKAGES)"
 	docs/screenshots.sh build/debug
+	docs/window-states.sh build/debug build/window-states
+	cp build/window-states/failed-files.png build/window-states/failed-status.png docs/
 
 # The executables end up in build/windows-i686/app/windows/ and build/windows-x86_64/app/windows/.
 windows:
