@@ -157,6 +157,17 @@ TWinControl* TWinControl::FromHandle(HWND handle)
     return nullptr;
 }
 
+TControl* TWinControl::ControlAtPos(int x, int y) const
+{
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+        TRect r = (*it)->BoundsRect();
+        if ((*it)->Visible && x >= r.Left && x < r.Left + r.Width && y >= r.Top &&
+            y < r.Top + r.Height)
+            return *it;
+    }
+    return nullptr;
+}
+
 void TWinControl::DefaultHandler(TMessage& message)
 {
     if (ControlPeer* peer = Peer())

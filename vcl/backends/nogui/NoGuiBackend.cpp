@@ -108,6 +108,15 @@ void NoGuiBackend::PostClick(TControl& control)
     });
 }
 
+void NoGuiBackend::PostClickAt(TCustomForm& form, int x, int y)
+{
+    PostCall([&form, x, y] {
+        TControl* control = form.ControlAtPos(x, y);
+        if (control != nullptr && takesInput(*control))
+            control->intfClick();
+    });
+}
+
 void NoGuiBackend::PostClose(TCustomForm& form)
 {
     PostCall([&form] {

@@ -138,6 +138,9 @@ public:
 
     int ControlCount() const { return static_cast<int>(controls_.size()); }
     TControl* Controls(int index) const { return controls_[static_cast<std::size_t>(index)]; }
+    // The visible child at the point of the client area, or null: the later a child comes, the
+    // higher it lies, so the last one there.
+    TControl* ControlAtPos(int x, int y) const;
 
     void FontChanged() override;
     void CreatePeer() override;
