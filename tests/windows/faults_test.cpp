@@ -44,14 +44,14 @@ const Fault kFaults[] = {
          writeFile(f / L"empty.snd", {});
          return f / L"empty.snd";
      },
-     "Skipped empty.snd: the file is empty",
+     "Cannot convert empty.snd: the file is empty",
      {L"empty.snd"}},
     {"lower_case_wav_input_is_its_own_output",
      [](const TempFolder& f) {
          writeFile(f / L"self.wav", kStream);
          return f / L"self.wav";
      },
-     "Skipped self.wav: its output would replace it",
+     "Cannot convert self.wav: its output would replace it",
      {L"self.wav"}},
     {"output_name_taken_by_a_folder",
      [](const TempFolder& f) {
@@ -76,7 +76,7 @@ const Fault kFaults[] = {
          CreateHardLinkW((f / L"t.snd").c_str(), (f / L"t.WAV").c_str(), nullptr);
          return f / L"t.snd";
      },
-     "Skipped t.snd: its output would replace it",
+     "Cannot convert t.snd: its output would replace it",
      {L"t.WAV", L"t.snd"}},
 };
 
@@ -171,12 +171,12 @@ TEST_F(ReplaceTest, ANestedDropOfTheSameNameInOtherLettersIsRefused)
         [] { return Form1->L_Status->Caption.get().view().starts_with("Done. "); }, 60000));
     EXPECT_EQ(
         Form1->L_Status->Caption.get(),
-        "Done. 1 of 2 files failed: Skipped SONG.dat: the conversion in progress is using it");
+        "Done. 1 of 2 files failed: Cannot convert SONG.dat: the conversion in progress is using it");
     EXPECT_EQ(readFile(folder / L"song.WAV"), waveFile(unsignedSamples(raw)));
     SetWindowLongPtrW(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(statusProcedure));
 
     auto refusal = std::find(statusTexts.begin(), statusTexts.end(),
-                             L"Skipped SONG.dat: the conversion in progress is using it");
+                             L"Cannot convert SONG.dat: the conversion in progress is using it");
     ASSERT_NE(refusal, statusTexts.end());
     // What showed before the nested drop, then the interrupted file's progress on to its end.
     auto resumed = std::find_if(refusal, statusTexts.end(), [](const std::wstring& text) {
@@ -218,7 +218,7 @@ TEST(Lengths, AreTakenWithSixtyFourBits)
         const char* failure;
     } cases[] = {
         {L"big3g.snd", 3LL << 30, ""},
-        {L"big5g.snd", 5LL << 30, "Skipped big5g.snd: larger than 4 GB"},
+        {L"big5g.snd", 5LL << 30, "Cannot convert big5g.snd: larger than 4 GB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(utf8(c.name));
