@@ -16,10 +16,10 @@ struct CommandLine {
     std::vector<AnsiString> files; // "-" is standard input
     AnsiString outputFolder;       // -o, --output-dir
     bool outputFolderGiven = false;
-    bool keepExisting = false; // -n, --no-clobber
-    bool quiet = false;        // -q, --quiet
+    bool keepExisting = false;     // -n, --no-clobber
+    bool quiet = false;            // -q, --quiet
     bool toStandardOutput = false; // -c, --stdout; also for a FILE of "-"
-    std::string error;         // what is wrong, for Action::Wrong
+    std::string error;             // what is wrong, for Action::Wrong
 };
 
 // The FILE operands a word stands for: itself, or on Windows the names its wildcards match.

@@ -14,7 +14,4 @@ void Messages::Error(std::string_view text)
     Flush();
 }
 
-bool Messages::Lost() const
-{
-    return std::ferror(stream_) != 0 || (reachesNoOne_ && said_);
-}
+bool Messages::Lost() const { return std::ferror(stream_) != 0 || (reachesNoOne_ && said_); }

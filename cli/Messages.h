@@ -21,7 +21,10 @@ public:
     void Write(std::string_view text);
     void Flush();
     // A line of an error or a warning: "pcm-extract: <text>".
-    std::string Prefixed(std::string_view text) const { return program_ + ": " + std::string(text); }
+    std::string Prefixed(std::string_view text) const
+    {
+        return program_ + ": " + std::string(text);
+    }
     void Error(std::string_view text);
     // Whether anything said was lost: the stream failed (a full disk, a closed pipe), or it was
     // closed at the start and something was said.

@@ -113,8 +113,8 @@ int main(int argc, char** argv)
     if (!line.outputFolder.IsEmpty()) {
         std::optional<crt::PathInfo> folder = crt::pathInfo(line.outputFolder.c_str());
         if (!folder || !folder->isDirectory) {
-            messages.Error("cannot write into " + Printable(line.outputFolder.view()).str() +
-                           ": " + (folder ? "not a folder" : crt::errorText(errno)));
+            messages.Error("cannot write into " + Printable(line.outputFolder.view()).str() + ": " +
+                           (folder ? "not a folder" : crt::errorText(errno)));
             return finish(2, messages);
         }
     }

@@ -187,8 +187,7 @@ FileResult Converter::convertToStream(const std::optional<AnsiString>& path, crt
         result.path = *path;
         AnsiString opened = PathAsOpened(*path);
         result.names = {NamesOf(opened, AnsiString()).input, kStandardOutputName};
-        said = {options_.pathsInMessages ? PathsOf(*path, AnsiString()).input
-                                         : result.names.input,
+        said = {options_.pathsInMessages ? PathsOf(*path, AnsiString()).input : result.names.input,
                 kStandardOutputName};
         events.FileStarted(result.names);
         CheckedFile checked = CheckInput(opened, said.input);
@@ -223,15 +222,14 @@ FileResult Converter::convertToStream(const std::optional<AnsiString>& path, crt
     WaveHeaderBytes header = WaveHeader(counted.samples);
     crt::fwrite(header.data(), header.size(), 1, output);
     progress.Second();
-    DecodeResult decoded =
-        ExtractPcm(input.get(), output, length, 0, 0, progress, counted.samples);
+    DecodeResult decoded = ExtractPcm(input.get(), output, length, 0, 0, progress, counted.samples);
     crt::fflush(output);
     bool changed = decoded.end == DecodeEnd::OutputTooLarge ||
                    (decoded.end == DecodeEnd::Finished && decoded.samples != counted.samples);
     if (changed && !crt::ferror(output))
         return fail("Cannot read " + said.input + ": the file changed while it was read");
-    if (AnsiString failure = decodeFailure(decoded, crt::errorCode(input.get()),
-                                           crt::errorCode(output), said);
+    if (AnsiString failure =
+            decodeFailure(decoded, crt::errorCode(input.get()), crt::errorCode(output), said);
         !failure.IsEmpty())
         return fail(failure);
     if (crt::ferror(output))

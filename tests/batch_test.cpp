@@ -580,10 +580,10 @@ TEST_P(FaultTest, IsReportedAndTouchesNothing)
                           // window's names.
                           fs::path file(path);
                           ToolRun run = RunShell("cd " + Quoted(file.parent_path()) + " && " +
-                                                 PcmExtract() + " " +
-                                                 Quoted(file.filename()));
-                          std::string said =
-                              converts ? fault.message : "pcm-extract: " + std::string(fault.message);
+                                                 PcmExtract() + " " + Quoted(file.filename()));
+                          std::string said = converts
+                                                 ? fault.message
+                                                 : "pcm-extract: " + std::string(fault.message);
                           Findings found;
                           found.expect(run.status == (converts ? 0 : 1),
                                        "pcm-extract exits with " + std::to_string(run.status));

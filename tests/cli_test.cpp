@@ -90,8 +90,9 @@ TEST(PcmExtract, ExitStatus)
         {"--version", 0, "", "pcm-extract " PCM_VERSION "\n"},
         {"--vers", 0, "", "pcm-extract " PCM_VERSION "\n"},
         {ok + " " + Quoted(dir / "none.snd"), 1,
-         "pcm-extract: Cannot open " + dir / "none.snd" + ": No such file or directory\n"
-                                                          "2 files: 1 converted, 0 skipped, 1 failed\n"},
+         "pcm-extract: Cannot open " + dir / "none.snd" +
+             ": No such file or directory\n"
+             "2 files: 1 converted, 0 skipped, 1 failed\n"},
         {"-- " + ok, 0, "Done."},
         {"--help >/dev/full", 1, "pcm-extract: cannot write standard output: "},
         {"--version >/dev/full", 1, "pcm-extract: cannot write standard output: "},
@@ -143,17 +144,18 @@ TEST(PcmExtract, Options)
          "--output-dir=" + out + " " + a + " " + Quoted(dir / "in/a.dat"),
          1,
          "FileName : a.snd\nOutFile  : a.WAV\nExtracting... 00%\nDone.\n"
-         "FileName : a.dat\nOutFile  : a.WAV\npcm-extract: Cannot convert " + dir / "in/a.dat: " +
-             dir / "out/a.WAV was already written from " + dir / "in/a.snd\n"
-             "2 files: 1 converted, 0 skipped, 1 failed\n",
+         "FileName : a.dat\nOutFile  : a.WAV\npcm-extract: Cannot convert " +
+             dir / "in/a.dat: " + dir / "out/a.WAV was already written from " +
+             dir / "in/a.snd\n"
+                   "2 files: 1 converted, 0 skipped, 1 failed\n",
          {"a.WAV"}},
         {"keep what exists",
          "-n -o" + out + " " + a + " " + b,
          0,
-         "FileName : a.snd\nOutFile  : a.WAV\nSkipped " + dir / "in/a.snd: " + dir /
-             "out/a.WAV exists already\n"
-             "FileName : b.snd\nOutFile  : b.WAV\nExtracting... 00%\nDone.\n"
-             "2 files: 1 converted, 1 skipped, 0 failed\n",
+         "FileName : a.snd\nOutFile  : a.WAV\nSkipped " + dir / "in/a.snd: " +
+             dir / "out/a.WAV exists already\n"
+                   "FileName : b.snd\nOutFile  : b.WAV\nExtracting... 00%\nDone.\n"
+                   "2 files: 1 converted, 1 skipped, 0 failed\n",
          {"a.WAV", "b.WAV"}},
         {"quiet and keep",
          "-qn --output-dir " + out + " " + a + " " + b,
@@ -218,7 +220,9 @@ TEST(PcmExtract, NamesEveryArgumentSafely)
     } cases[] = {
         {"esc\033]0;TITLE\007x.snd", "esc\\x1B]0;TITLE\\x07x.snd"},
         {"lit\\x1B.snd", "lit\\\\x1B.snd"},
-        {"csi\xC2\x9B" "2J.snd", "csi\\xC2\\x9B2J.snd"},
+        {"csi\xC2\x9B"
+         "2J.snd",
+         "csi\\xC2\\x9B2J.snd"},
         {"lone\x9B.snd", "lone\\x9B.snd"},
         {"latin\xE9.snd", "latin\\xE9.snd"},
         {"caf\xC3\xA9 \xE6\x97\xA5.snd", "caf\xC3\xA9 \xE6\x97\xA5.snd"},
@@ -239,10 +243,12 @@ TEST(PcmExtract, NamesEveryArgumentSafely)
     writeFile(dir / "ok.snd", {0x00, 0x41});
     ToolRun run = RunPcmExtract(Quoted(dir / "tdir/") + " " + Quoted(dir / "ok.snd"));
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(saidOnly(run), "FileName : tdir/\nOutFile  : .WAV\n"
-                             "pcm-extract: Cannot open " + dir / "tdir/: Is a directory\n"
-                             "FileName : ok.snd\nOutFile  : ok.WAV\nExtracting... 00%\nDone.\n"
-                             "2 files: 1 converted, 0 skipped, 1 failed\n");
+    EXPECT_EQ(saidOnly(run),
+              "FileName : tdir/\nOutFile  : .WAV\n"
+              "pcm-extract: Cannot open " +
+                  dir / "tdir/: Is a directory\n"
+                        "FileName : ok.snd\nOutFile  : ok.WAV\nExtracting... 00%\nDone.\n"
+                        "2 files: 1 converted, 0 skipped, 1 failed\n");
 }
 
 // A stream whose last token the file cuts is converted as the format defines, with a warning;
@@ -276,9 +282,9 @@ TEST(PcmExtract, RefusalsAreFailuresAndSaySo)
     } cases[] = {
         {Quoted(dir / "song.wav"), "pcm-extract: " + dir / "song.wav is a WAV file already\n"},
         {Quoted(dir / "empty.snd"), "pcm-extract: Cannot convert " + dir / "empty.snd: the file is "
-                                                                       "empty\n"},
+                                                                           "empty\n"},
         {Quoted(dir / "fifo.snd"), "pcm-extract: Cannot convert " + dir / "fifo.snd: not a regular "
-                                                                      "file\n"},
+                                                                          "file\n"},
         {"-n " + Quoted(dir / "x.snd"),
          "pcm-extract: Cannot write " + dir / "x.WAV: a folder has that name\n"},
         {"/proc/version", "pcm-extract: Cannot convert /proc/version: not a file with a known "
@@ -297,8 +303,8 @@ TEST(PcmExtract, RefusalsAreFailuresAndSaySo)
             << said;
     }
     EXPECT_EQ(readFile(dir / "song.wav"), wave);
-    EXPECT_EQ(dir.list(), (std::vector<std::string>{"empty.snd", "fifo.snd", "song.wav", "x.WAV",
-                                                    "x.snd"}));
+    EXPECT_EQ(dir.list(),
+              (std::vector<std::string>{"empty.snd", "fifo.snd", "song.wav", "x.WAV", "x.snd"}));
 }
 
 // A stream is read from standard input with "-", from a pipe or a file, to its end, and the
@@ -359,7 +365,8 @@ TEST(PcmExtract, StandardInputThatIsNoStreamIsRefused)
         {PcmExtract() + " -c " + Quoted(dir / "song.wav"), dir / "song.wav is a WAV file already"},
         {PcmExtract() + " -c " + Quoted(dir / "none.snd"),
          "Cannot open " + dir / "none.snd: No such file or directory"},
-        {PcmExtract() + " -c " + Quoted(dir.path()), "Cannot open " + dir.path() + ": Is a directory"},
+        {PcmExtract() + " -c " + Quoted(dir.path()),
+         "Cannot open " + dir.path() + ": Is a directory"},
         {PcmExtract() + " - <" + Quoted(dir.path()), "Cannot read standard input: Is a directory"},
     };
     for (const Case& c : cases) {
@@ -461,8 +468,8 @@ TEST(PcmExtract, ClosedStandardDescriptorsStayOutOfTheOutput)
         const char* options;
         int status;
     } cases[] = {
-        {"<&- 2>&-", "-q", 0},     {">&- 2>&-", "-q", 0}, {"<&- >&- 2>&-", "-q", 0},
-        {"<&- >&-", "", 0},        {"2>&-", "", 1},       {"<&- >&- 2>&-", "", 1},
+        {"<&- 2>&-", "-q", 0}, {">&- 2>&-", "-q", 0}, {"<&- >&- 2>&-", "-q", 0},
+        {"<&- >&-", "", 0},    {"2>&-", "", 1},       {"<&- >&- 2>&-", "", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.options) + " " + c.closing);
@@ -671,8 +678,7 @@ TEST(PcmExtract, AClosedPipeFailsTheRunNotTheOutputs)
     EXPECT_EQ(readFile(dir / "b.WAV"), waveFile(unsignedSamples(Bytes(3000, 0x22))));
 
     EXPECT_EQ(runIntoAClosedPipe({"-q", "-c", dir / "a.snd"}, 1, log), 1);
-    EXPECT_EQ(text(readFile(log)),
-              "pcm-extract: Cannot write standard output: Broken pipe\n");
+    EXPECT_EQ(text(readFile(log)), "pcm-extract: Cannot write standard output: Broken pipe\n");
     fs::remove(log);
 }
 

@@ -3,8 +3,8 @@
 #include "os_file.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -127,8 +127,7 @@ FILE* freadall(int fd, std::uint64_t most)
 
 FILE* fdiscard()
 {
-    return streamOver(-1, static_cast<unsigned char*>(std::malloc(kBufferSize)), kBufferSize,
-                      true);
+    return streamOver(-1, static_cast<unsigned char*>(std::malloc(kBufferSize)), kBufferSize, true);
 }
 
 int fflush(FILE* stream)

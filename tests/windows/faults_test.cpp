@@ -169,9 +169,8 @@ TEST_F(ReplaceTest, ANestedDropOfTheSameNameInOtherLettersIsRefused)
                              reinterpret_cast<WPARAM>(makeDrop({folder / L"SONG.dat"})), 0));
     ASSERT_TRUE(pumpUntil(
         [] { return Form1->L_Status->Caption.get().view().starts_with("Done. "); }, 60000));
-    EXPECT_EQ(
-        Form1->L_Status->Caption.get(),
-        "Done. 1 of 2 files failed: Cannot convert SONG.dat: the conversion in progress is using it");
+    EXPECT_EQ(Form1->L_Status->Caption.get(), "Done. 1 of 2 files failed: Cannot convert SONG.dat: "
+                                              "the conversion in progress is using it");
     EXPECT_EQ(readFile(folder / L"song.WAV"), waveFile(unsignedSamples(raw)));
     SetWindowLongPtrW(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(statusProcedure));
 

@@ -22,7 +22,7 @@ struct FILE {
     unsigned char* buf = nullptr;
     std::size_t bufSize = 0;
     std::int64_t bufPos = 0; // file offset of buf[0]
-    int fd = -1; // -1 for a stream over memory or one that discards
+    int fd = -1;             // -1 for a stream over memory or one that discards
     bool writing = false;
     bool eof = false;
     int errorCode = 0; // errno of the first failure, 0 while none
