@@ -80,6 +80,67 @@ const Fault kFaults[] = {
      {L"t.WAV", L"t.snd"}},
 };
 
+// Under wine the Linux files are there too, on drive Z:.
+bool underWine()
+{
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+// A FIFO the test's runner made (PCM_TEST_FIFO, its Linux path), as wine names it.
+std::wstring linuxFifo()
+{
+    wchar_t path[MAX_PATH];
+    DWORD size = GetEnvironmentVariableW(L"PCM_TEST_FIFO", path, MAX_PATH);
+    if (size == 0 || size >= MAX_PATH)
+        return std::wstring();
+    std::wstring dos = L"Z:" + std::wstring(path, size);
+    for (wchar_t& c : dos)
+        if (c == L'/')
+            c = L'\\';
+    return dos;
+}
+
+// Devices and pipes are no regular files, whatever reaches them: Windows' own device names in
+// any folder, and under wine the Linux ones.
+struct Device {
+    const char* name;
+    std::wstring (*path)(const TempFolder& folder); // empty: not on this system
+    const char* message;
+};
+
+const Device kDevices[] = {
+    {"NUL", [](const TempFolder& f) { return f / L"NUL"; },
+     "Cannot convert NUL: not a regular file"},
+    {"aux_snd", [](const TempFolder& f) { return f / L"aux.snd"; },
+     "Cannot convert aux.snd: not a regular file"},
+    {"dev_zero",
+     [](const TempFolder&) { return underWine() ? std::wstring(L"Z:\\dev\\zero") : L""; },
+     "Cannot convert zero: not a regular file"},
+    {"fifo", [](const TempFolder&) { return linuxFifo(); },
+     "Cannot convert pcm-test-fifo: not a regular file"},
+};
+
+void PrintTo(const Device& device, std::ostream* out) { *out << device.name; }
+
+class DeviceTest : public WindowsApp, public ::testing::WithParamInterface<Device> {};
+
+TEST_P(DeviceTest, IsNotARegularFile)
+{
+    TempFolder folder;
+    std::wstring path = GetParam().path(folder);
+    if (path.empty())
+        GTEST_SKIP() << "not on this system";
+    HGLOBAL drop = makeDrop({path});
+    ASSERT_TRUE(PostMessageW(mainWindow(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0));
+    pump();
+    EXPECT_EQ(Form1->L_Status->Caption.get().str(), GetParam().message);
+    EXPECT_EQ(Form1->FailedFiles, 1);
+    EXPECT_EQ(folder.names(), std::vector<std::wstring>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, DeviceTest, ::testing::ValuesIn(kDevices),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class FaultTest : public WindowsApp, public ::testing::WithParamInterface<Fault> {};
 
 TEST_P(FaultTest, IsReportedAndTouchesNothing)
