@@ -30,12 +30,13 @@ constexpr unsigned kStandardError = 1u << 2;
 // stream closed before the start must not pass for success.
 int finish(int status, Messages& messages)
 {
-    std::fflush(stdout);
-    if (std::ferror(stdout))
-        messages.Error(std::string("cannot write standard output: ") + std::strerror(EIO));
+    errno = 0;
+    bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+    if (failed)
+        messages.Error(std::string("cannot write standard output: ") +
+                       std::strerror(errno != 0 ? errno : EIO));
     messages.Flush();
-    bool lost = std::ferror(stdout) != 0 || messages.Lost();
-    return lost && status == 0 ? 1 : status;
+    return (failed || messages.Lost()) && status == 0 ? 1 : status;
 }
 
 // Help and version go to standard output.
@@ -72,7 +73,9 @@ int convertToStandardOutput(const CommandLine& line, unsigned closed, Messages& 
         messages.Error(std::string("cannot write standard output: ") + std::strerror(errno));
         return finish(1, messages);
     }
-    extract::Converter converter({{}, false, true});
+    extract::ConvertOptions options;
+    options.pathsInMessages = true;
+    extract::Converter converter(options);
     extract::FileResult result;
     {
         TerminalView view(messages, PrepareProgressLine(stderr), line.quiet);
@@ -124,7 +127,11 @@ int main(int argc, char** argv)
         if (line.toStandardOutput)
             return convertToStandardOutput(line, closed, messages);
         TerminalView view(messages, PrepareProgressLine(stderr), line.quiet);
-        extract::Converter converter({line.outputFolder, line.keepExisting, true});
+        extract::ConvertOptions options;
+        options.outputFolder = line.outputFolder;
+        options.keepExisting = line.keepExisting;
+        options.pathsInMessages = true; // x/a.snd and y/a.snd read apart
+        extract::Converter converter(options);
         extract::BatchResult result = converter.ConvertFiles(line.files, view);
         view.BatchEnded(result);
         return finish(result.failed > 0 ? 1 : 0, messages);

@@ -211,7 +211,7 @@ FileResult Converter::convertToStream(const std::optional<AnsiString>& path, crt
 
     // The first pass counts the samples; a file that changes meanwhile shows in the second.
     TwoPasses progress(events);
-    InputStream counter(crt::fdiscard());
+    std::unique_ptr<crt::FILE, CloseStream> counter(crt::fdiscard());
     if (!counter)
         return fail(because("Cannot convert", said.input, errno));
     DecodeResult counted = ExtractPcm(input.get(), counter.get(), length, 0, 0, progress);

@@ -45,7 +45,9 @@ struct StreamRun {
 StreamRun convertToFile(const std::string& input, const std::string& outputPath, Recorder& events)
 {
     crt::FILE* output = crt::fopen(outputPath.c_str(), "wb");
-    extract::Converter converter({{}, false, true});
+    extract::ConvertOptions options;
+    options.pathsInMessages = true;
+    extract::Converter converter(options);
     StreamRun run{converter.ConvertToStream(AnsiString(input), output, events), {}};
     crt::fclose(output);
     run.written = readFile(outputPath);

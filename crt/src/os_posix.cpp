@@ -165,14 +165,12 @@ bool lengthIsKnown(int fd)
     constexpr unsigned long kMadeAsRead[] = {
         0x9fa0,     // proc
         0x62656572, // sysfs
+        0x62656570, // configfs
         0x64626720, // debugfs
         0x74726163, // tracefs
         0x73636673, // securityfs
         0x27e0eb,   // cgroup
         0x63677270, // cgroup2
-        0x6e736673, // nsfs
-        0x50495045, // pipefs
-        0xcafe4a11, // bpf
     };
     struct statfs fs {};
     if (::fstatfs(fd, &fs) != 0)
