@@ -397,6 +397,17 @@ std::vector<Fault> faults()
          },
          "Cannot convert huge.snd: larger than 4 GB",
          {"huge.snd"}},
+        {"a WAV file as input",
+         [](const TempDir& d) {
+             writeFile(d / "song.wav", waveFile({1, 2, 3}));
+             return d / "song.wav";
+         },
+         "song.wav is a WAV file already",
+         {"song.wav"}},
+        {"a file of the proc file system",
+         [](const TempDir&) { return std::string("/proc/version"); },
+         "Cannot convert version: not a file with a known length",
+         {}},
         {"output is the input",
          [](const TempDir& d) {
              writeFile(d / "self.WAV", {0x20, 0x00, 0x7F, 0x02, 0x30, 0x80});

@@ -53,6 +53,13 @@ const Fault kFaults[] = {
      },
      "Cannot convert self.wav: its output would replace it",
      {L"self.wav"}},
+    {"a_wav_file_as_input",
+     [](const TempFolder& f) {
+         writeFile(f / L"song.wav", waveFile({1, 2, 3}));
+         return f / L"song.wav";
+     },
+     "song.wav is a WAV file already",
+     {L"song.wav"}},
     {"output_name_taken_by_a_folder",
      [](const TempFolder& f) {
          writeFile(f / L"x.snd", kStream);
