@@ -1,5 +1,5 @@
 // A batch: the files of one drop or one command, converted one after another into WAV files
-// beside them.
+// beside them; or one input converted to a stream, such as standard output.
 #pragma once
 
 #include "extract/Decoder.h"
@@ -7,6 +7,8 @@
 #include "extract/Results.h"
 
 #include <base/AnsiString.h>
+
+#include <crt/stream.h>
 
 #include <optional>
 #include <utility>
@@ -30,6 +32,9 @@ struct ConvertOptions {
     AnsiString outputFolder;
     // An output that exists already is kept and its file skipped.
     bool keepExisting = false;
+    // Messages name the files by their paths as given (a terminal's messages, where x/a.snd and
+    // y/a.snd must read apart) instead of their file names (the window's status line).
+    bool pathsInMessages = false;
 };
 
 class Converter {
@@ -41,6 +46,13 @@ public:
     // interrupted conversion holds.
     BatchResult ConvertFiles(const std::vector<AnsiString>& paths, BatchEvents& events);
 
+    // Converts one file, or with no path the process's standard input read to its end, into
+    // output as a whole WAV file: the stream is decoded twice, once to count its samples for
+    // the header and once to write them, so the header's sizes are known before it is written.
+    // The output stream stays open; what it failed with is in the result.
+    FileResult ConvertToStream(const std::optional<AnsiString>& path, crt::FILE* output,
+                               BatchEvents& events);
+
 private:
     struct WrittenOutput {
         OutputKey key;
@@ -51,6 +63,10 @@ private:
     using Written = std::vector<WrittenOutput>;
 
     FileResult convertFile(const AnsiString& path, BatchEvents& events, Written& written);
+    FileResult convertToStream(const std::optional<AnsiString>& path, crt::FILE* output,
+                               BatchEvents& events);
+    FileNames said(const AnsiString& inputPath, const AnsiString& outputPath,
+                   const FileNames& names) const;
 
     ConvertOptions options_;
     FilesInUse inUse_;

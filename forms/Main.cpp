@@ -4,6 +4,8 @@
 #include "forms/Failures.h"
 #include "forms/WindowTexts.h"
 
+#include "extract/OutputName.h"
+
 #include <cstdio>
 
 TForm1* Form1 = nullptr;
@@ -58,7 +60,7 @@ void TForm1::ConvertDrop(const std::vector<AnsiString>& paths,
     for (const TDroppedItem& item : refused) {
         extract::FileResult result;
         result.path = item.Path;
-        result.names = {item.Path, "none."};
+        result.names = {extract::ShownPath(item.Path), "none."};
         result.outcome = extract::Outcome::Failed;
         result.message = item.Refusal;
         FileStarted(result.names);

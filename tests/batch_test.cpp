@@ -107,12 +107,13 @@ TEST_F(AppTest, WarnsOfACutStreamAndShowsNamesSafely)
 // beside them are converted.
 TEST_F(AppTest, ItemsThatAreNoFilesAreToldAndCountAsFailed)
 {
-    const std::string web = "Skipped http://x/y.snd: not a file on this computer";
-    const std::string remote = "Skipped file://elsewhere/a.snd: not a file on this computer";
+    const std::string web = "Cannot open http://x/y.snd: not a file on this computer";
+    const std::string remote = "Cannot open file://elsewhere/a.snd: not a file on this computer";
     writeFile(dir / "one.snd", literalStream(kRaw));
     auto file = [&] { return TDroppedItem{AnsiString(dir / "one.snd"), AnsiString()}; };
     auto refused = [](const std::string& why) {
-        return TDroppedItem{AnsiString(why.substr(8, why.find(": ") - 8)), why};
+        const std::size_t start = std::string_view("Cannot open ").size();
+        return TDroppedItem{AnsiString(why.substr(start, why.find(": ") - start)), why};
     };
     struct Case {
         std::vector<TDroppedItem> items;
@@ -183,7 +184,7 @@ TEST_F(AppTest, NestedDropShowsItsFilesThenTheInterruptedOneAgain)
     ASSERT_TRUE(posted);
     EXPECT_EQ(readFile(dir / "inner.WAV"), expectedWave());
     EXPECT_EQ(readFile(dir / "busy.WAV"), waveFile(unsignedSamples(longRaw)));
-    const std::string refusal = "Skipped busy.dat: the conversion in progress is using it";
+    const std::string refusal = "Cannot convert busy.dat: the conversion in progress is using it";
     EXPECT_EQ(shown, (std::vector<std::string>{
                          "L_FileName: inner.snd",
                          "L_OutFile: inner.WAV",
@@ -380,21 +381,21 @@ std::vector<Fault> faults()
              ::mkfifo((d / "pipe.snd").c_str(), 0644); // no writer: opening it would wait
              return d / "pipe.snd";
          },
-         "Skipped pipe.snd: not a regular file",
+         "Cannot convert pipe.snd: not a regular file",
          {"pipe.snd"}},
         {"a link to a device as input",
          [](const TempDir& d) {
              fs::create_symlink("/dev/zero", d / "zero.snd");
              return d / "zero.snd";
          },
-         "Skipped zero.snd: not a regular file",
+         "Cannot convert zero.snd: not a regular file",
          {"zero.snd"}},
         {"empty input",
          [](const TempDir& d) {
              writeFile(d / "empty.snd", {});
              return d / "empty.snd";
          },
-         "Skipped empty.snd: the file is empty",
+         "Cannot convert empty.snd: the file is empty",
          {"empty.snd"}},
         {"larger than 4 GB",
          [](const TempDir& d) {
@@ -402,14 +403,25 @@ std::vector<Fault> faults()
              fs::resize_file(d / "huge.snd", 0x100000001ull); // sparse: takes no space
              return d / "huge.snd";
          },
-         "Skipped huge.snd: larger than 4 GB",
+         "Cannot convert huge.snd: larger than 4 GB",
          {"huge.snd"}},
+        {"a WAV file as input",
+         [](const TempDir& d) {
+             writeFile(d / "song.wav", waveFile({1, 2, 3}));
+             return d / "song.wav";
+         },
+         "song.wav is a WAV file already",
+         {"song.wav"}},
+        {"a file of the proc file system",
+         [](const TempDir&) { return std::string("/proc/version"); },
+         "Cannot convert version: not a file with a known length",
+         {}},
         {"output is the input",
          [](const TempDir& d) {
              writeFile(d / "self.WAV", {0x20, 0x00, 0x7F, 0x02, 0x30, 0x80});
              return d / "self.WAV";
          },
-         "Skipped self.WAV: its output would replace it",
+         "Cannot convert self.WAV: its output would replace it",
          {"self.WAV"}},
         {"output name is a hard link of the input",
          [](const TempDir& d) {
@@ -417,7 +429,7 @@ std::vector<Fault> faults()
              fs::create_hard_link(d / "h.snd", d / "h.WAV");
              return d / "h.snd";
          },
-         "Skipped h.snd: its output would replace it",
+         "Cannot convert h.snd: its output would replace it",
          {"h.WAV", "h.snd"}},
         {"output name taken by a folder",
          [](const TempDir& d) {
@@ -457,7 +469,7 @@ std::vector<Fault> faults()
              fs::create_symlink(d / "t.WAV", d / "t.snd");
              return d / "t.snd";
          },
-         "Skipped t.snd: its output would replace it",
+         "Cannot convert t.snd: its output would replace it",
          {"t.WAV", "t.snd"}},
         {"unreadable input",
          [](const TempDir& d) {
@@ -587,12 +599,20 @@ TEST_P(FaultTest, IsReportedAndTouchesNothing)
         return;
     EXPECT_EQ(runWith(fault.setting,
                       [&] {
-                          ToolRun run = RunPcmExtract(Quoted(path));
+                          // From the file's folder, so that the paths it names are the
+                          // window's names.
+                          fs::path file(path);
+                          ToolRun run = RunShell("cd " + Quoted(file.parent_path()) + " && " +
+                                                 PcmExtract() + " " + Quoted(file.filename()));
+                          std::string said = converts
+                                                 ? fault.message
+                                                 : "pcm-extract: " + std::string(fault.message);
                           Findings found;
                           found.expect(run.status == (converts ? 0 : 1),
                                        "pcm-extract exits with " + std::to_string(run.status));
-                          found.expect(run.output.find(fault.message) != std::string::npos,
-                                       "pcm-extract says " + run.output);
+                          found.expect(run.err.find(said + "\n") != std::string::npos,
+                                       "pcm-extract says " + run.err);
+                          found.expect(run.out.empty(), "pcm-extract writes " + run.out);
                           return found.text();
                       }),
               "");
@@ -644,7 +664,7 @@ std::vector<Change> changes()
          false},
         {"a later file emptied",
          [](const TempDir& d) { writeFile(d / "second.snd", {}); },
-         failed + "Skipped second.snd: the file is empty",
+         failed + "Cannot convert second.snd: the file is empty",
          {"first.WAV", "first.snd", "second.snd"},
          First::Converted,
          false},

@@ -61,9 +61,10 @@ TEST_F(FailuresTest, EveryFailureOfTheDropAndOfTheDropsNestedInItIsListed)
         if (!nested && status() == "Extracting... 50%") {
             nested = true;
             backend->PostDropItems(
-                *Form1, {{"http://x/y.snd", "Skipped http://x/y.snd: not a file on this computer"},
-                         {AnsiString(dir / "gone.snd"), AnsiString()},
-                         {AnsiString(dir / "fine.snd"), AnsiString()}});
+                *Form1,
+                {{"http://x/y.snd", "Cannot open http://x/y.snd: not a file on this computer"},
+                 {AnsiString(dir / "gone.snd"), AnsiString()},
+                 {AnsiString(dir / "fine.snd"), AnsiString()}});
         }
     });
     drop({dir / "long.snd", dir / "missing.snd", dir / "empty.snd"});
@@ -82,7 +83,7 @@ TEST_F(FailuresTest, EveryFailureOfTheDropAndOfTheDropsNestedInItIsListed)
     ASSERT_TRUE(listed.has_value()) << "the click opened no list";
     // In the order the files ended: the nested drop's before the files after the interrupted one.
     EXPECT_EQ(*listed, "http://x/y.snd\n"
-                       "    Skipped http://x/y.snd: not a file on this computer\n" +
+                       "    Cannot open http://x/y.snd: not a file on this computer\n" +
                            dir / "gone.snd" +
                            "\n"
                            "    Cannot open gone.snd: No such file or directory\n" +
@@ -91,7 +92,7 @@ TEST_F(FailuresTest, EveryFailureOfTheDropAndOfTheDropsNestedInItIsListed)
                            "    Cannot open missing.snd: No such file or directory\n" +
                            dir / "empty.snd" +
                            "\n"
-                           "    Skipped empty.snd: the file is empty");
+                           "    Cannot convert empty.snd: the file is empty");
     EXPECT_EQ(place, std::make_pair(140, 90)) << "the list opens on the main window's corner";
     EXPECT_EQ(caption(failuresForm()), texts::kFailedFiles);
     EXPECT_TRUE(failuresForm()->M_Files->GetReadOnly());
@@ -131,14 +132,27 @@ TEST_F(FailuresTest, OnlyAStatusLineThatTellsOfFailuresOpensTheList)
               dir / "gone.snd" + "\n    Cannot open gone.snd: No such file or directory");
 }
 
-// A path is listed as a message shows it: a control character in it cannot break the list's lines.
+// A refused item is named escaped, in the labels and in the list, as its refusal names it.
+TEST_F(FailuresTest, ARefusedItemIsShownEscaped)
+{
+    const std::string refusal = "Cannot open http://x/\\x1B]0;y\\x07: not a file on this computer";
+    backend->PostDropItems(*Form1, {{"http://x/\x1B]0;y\x07", AnsiString(refusal)}});
+    Application->ProcessMessagesNow();
+    EXPECT_EQ(status(), refusal);
+    EXPECT_EQ(caption(Form1->L_FileName), "http://x/\\x1B]0;y\\x07");
+    EXPECT_EQ(caption(Form1->L_OutFile), "none.");
+    EXPECT_EQ(clickStatus(), "http://x/\\x1B]0;y\\x07\n    " + refusal);
+}
+
+// A path is listed as a message shows it: a control character in it cannot break the list's lines,
+// and a backslash cannot pass for an escape.
 TEST(FailureList, ShowsControlCharactersEscaped)
 {
     extract::FileResult failure;
-    failure.path = "/tmp/a\nb.snd";
-    failure.message = "Cannot open a\\x0Ab.snd: No such file or directory";
+    failure.path = "/tmp/a\nb\\c.snd";
+    failure.message = "Cannot open a\\x0Ab\\\\c.snd: No such file or directory";
     EXPECT_EQ(TFailuresForm::ListOf({failure}).str(),
-              "/tmp/a\\x0Ab.snd\n    Cannot open a\\x0Ab.snd: No such file or directory");
+              "/tmp/a\\x0Ab\\\\c.snd\n    Cannot open a\\x0Ab\\\\c.snd: No such file or directory");
     EXPECT_EQ(TFailuresForm::ListOf({}).str(), "");
 }
 

@@ -69,9 +69,9 @@ TEST_F(QtAppTest, AClickOnAStatusLineThatTellsOfFailuresListsThemToSelectAndCopy
 
     const std::string list =
         "https://example.org/one.snd\n"
-        "    Skipped https://example.org/one.snd: not a file on this computer\n" +
+        "    Cannot open https://example.org/one.snd: not a file on this computer\n" +
         dir / "dirA/" + "\n    Cannot open dirA/: Is a directory\n" + dir / "empty.snd" +
-        "\n    Skipped empty.snd: the file is empty";
+        "\n    Cannot convert empty.snd: the file is empty";
     EXPECT_TRUE(seen.modal);
     EXPECT_FALSE(seen.mainEnabled);
     EXPECT_EQ(seen.title.toStdString(), texts::kFailedFiles);

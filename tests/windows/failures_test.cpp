@@ -152,9 +152,9 @@ TEST_F(FailuresTest, AClickOnTheStatusLineListsTheFailedFilesToSelectAndCopy)
     pumpUntil([&] { return seen.seen && !IsWindowVisible(failuresForm()->Handle); });
     visit = nullptr;
 
-    std::wstring list = folder / L"gone.snd" +
-                        L"\r\n    Cannot open gone.snd: No such file or directory\r\n" +
-                        folder / L"\x7A7A.snd" + L"\r\n    Skipped \x7A7A.snd: the file is empty";
+    std::wstring list =
+        folder / L"gone.snd" + L"\r\n    Cannot open gone.snd: No such file or directory\r\n" +
+        folder / L"\x7A7A.snd" + L"\r\n    Cannot convert \x7A7A.snd: the file is empty";
     ASSERT_TRUE(seen.seen) << "the click opened no list";
     EXPECT_FALSE(seen.mainEnabled);
     EXPECT_EQ(seen.title, wide(texts::kFailedFiles));
