@@ -5,10 +5,13 @@
 #include "extract/Decoder.h"
 #include "extract/FilesInUse.h"
 #include "extract/Results.h"
+#include "extract/SafeOutput.h"
 
 #include <base/AnsiString.h>
 
-#include <optional>
+#include <crt/files.h>
+
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,7 +31,8 @@ protected:
 struct ConvertOptions {
     // Where the outputs go, under the inputs' names; empty: each beside its input.
     AnsiString outputFolder;
-    // An output that exists already is kept and its file skipped.
+    // An output that exists already, or comes to exist before the file is done, is kept and
+    // its file skipped.
     bool keepExisting = false;
 };
 
@@ -38,19 +42,21 @@ public:
 
     // Converts the files in their order. Called again from inside the events (a drop handled
     // while a file converts), it converts that batch at once and leaves alone every file the
-    // interrupted conversion holds.
+    // interrupted conversion holds. The outputs' folders are flushed to the disk before the
+    // last file is told as done.
     BatchResult ConvertFiles(const std::vector<AnsiString>& paths, BatchEvents& events);
 
 private:
-    struct WrittenOutput {
-        OutputKey key;
-        std::optional<crt::FileId> id;
-        AnsiString from; // the shown name of the input it was written from
+    struct Batch {
+        // What the batch wrote so far, by identity, and the shown name of the input each came
+        // from: a later file of the batch does not replace it, whatever name it is reached by.
+        std::unordered_map<crt::FileId, AnsiString, crt::FileIdHash> written;
+        FolderFlushes flushes;
     };
-    // What one batch wrote so far: a later file of the batch does not replace it.
-    using Written = std::vector<WrittenOutput>;
 
-    FileResult convertFile(const AnsiString& path, BatchEvents& events, Written& written);
+    FileResult convertFile(const AnsiString& path, BatchEvents& events, Batch& batch);
+    void convert(FileResult& result, const AnsiString& outputPath, BatchEvents& events,
+                 Batch& batch);
 
     ConvertOptions options_;
     FilesInUse inUse_;

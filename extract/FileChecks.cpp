@@ -41,8 +41,10 @@ CheckedFile CheckFile(const AnsiString& path, const AnsiString& outputPath, cons
             return refused("Cannot write " + names.output + ": a folder has that name");
         if (existing->id == checked.entry.input)
             return refused("Skipped " + names.input + ": its output would replace it");
-        if (!crt::isWritable(outputPath.c_str()))
-            return refused("Cannot write " + names.output + ": the file is read-only");
+        if (int refusal = crt::writeRefusal(outputPath.c_str()))
+            return refused(refusal == EACCES
+                               ? "Cannot write " + names.output + ": the file is read-only"
+                               : because("Cannot write", names.output, refusal));
         checked.entry.existingOutput = existing->id;
     } else if (errno != ENOENT) {
         // A name too long for the file system, say: known now rather than after the decode.

@@ -1,5 +1,6 @@
 #include "crt/stream.h"
 
+#include "crt/files.h"
 #include "os_file.h"
 
 #include <cerrno>
@@ -70,6 +71,19 @@ int fflush(FILE* stream)
     if (stream->writing)
         flushWrites(stream);
     return ferror(stream) ? EOF : 0;
+}
+
+int flushToDisk(FILE* stream)
+{
+    if (fflush(stream) != 0) {
+        errno = stream->errorCode;
+        return -1;
+    }
+    if (os::syncFile(stream->fd) != 0) {
+        fail(stream, errno);
+        return -1;
+    }
+    return 0;
 }
 
 int fclose(FILE* stream)

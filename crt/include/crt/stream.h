@@ -32,7 +32,8 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 
 // Modes: "rb" (an existing regular file; a folder fails with EISDIR, a pipe or a device with
 // EINVAL, without waiting for a pipe's writer), "wb" (create or empty),
-// "wbx" (create, failing with EEXIST when the name is taken). Null with errno set on failure.
+// "wbx" (create, failing with EEXIST when the name is taken; on POSIX readable by its owner alone
+// until takeRights). Null with errno set on failure.
 FILE* fopen(const char* path, const char* mode);
 // Flushes and closes; 0, or EOF with errno set when anything written through the stream failed.
 int fclose(FILE* stream);
