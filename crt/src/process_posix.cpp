@@ -13,8 +13,8 @@ static_assert(sizeof(sigset_t) <= 128, "EndingHeld keeps a sigset_t");
 namespace crt {
 namespace {
 
-// Every signal whose default action ends the process. The faults a thread makes itself come
-// last: they are never blocked, as one raised while blocked would end the process at once.
+// Every signal whose default action ends the process. Of them, the faults a thread makes itself
+// are never blocked: one raised while blocked would end the process at once.
 constexpr int kEnding[] = {
     SIGHUP, SIGINT, SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF,
     SIGIO,  SIGPWR, SIGSTKFLT, SIGABRT, SIGTRAP, SIGSYS,  SIGILL,  SIGBUS,  SIGFPE,    SIGSEGV,
