@@ -13,8 +13,8 @@ static_assert(sizeof(sigset_t) <= 128, "EndingHeld keeps a sigset_t");
 namespace crt {
 namespace {
 
-// Every signal whose default action ends the process. Of them, the faults a thread makes itself
-// are never blocked: one raised while blocked would end the process at once.
+// Every signal whose default action ends the process, and of them those that can be a fault of
+// the thread that takes them.
 constexpr int kEnding[] = {
     SIGHUP, SIGINT, SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF,
     SIGIO,  SIGPWR, SIGSTKFLT, SIGABRT, SIGTRAP, SIGSYS,  SIGILL,  SIGBUS,  SIGFPE,    SIGSEGV,
@@ -38,7 +38,7 @@ struct sigaction startActions[NSIG];
 bool taken[NSIG];
 bool softened[NSIG];
 sigset_t startMask;
-sigset_t heldSet; // the handled signals that can be blocked
+sigset_t heldSet; // the signals handled here
 bool handling = false;
 
 void forEachEnding(void (*act)(int signal))
@@ -95,8 +95,7 @@ void handleEndingSignals(void (*cleanUp)() noexcept)
         if (startActions[signal].sa_handler != SIG_DFL)
             return;
         taken[signal] = true;
-        if (!isFault(signal))
-            ::sigaddset(&heldSet, signal);
+        ::sigaddset(&heldSet, signal);
     });
     forEachEnding([](int signal) {
         if (!taken[signal])
