@@ -84,8 +84,10 @@ int SafeOutput::Create(const AnsiString& target)
                     Enlist();
             }
         }
-        if (stream_ != nullptr)
+        if (stream_ != nullptr) {
+            crt::fwritebehind(stream_);
             return 0;
+        }
         temporary_ = AnsiString(); // not ours to remove
         if (code != EEXIST)
             return code;

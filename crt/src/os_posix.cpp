@@ -109,6 +109,15 @@ std::int64_t seek(int fd, std::int64_t offset, int whence)
     return ::lseek(fd, static_cast<off_t>(offset), whence);
 }
 
+void startWriteOut(int fd, std::int64_t offset, std::int64_t length)
+{
+#ifdef SYNC_FILE_RANGE_WRITE
+    ::sync_file_range(fd, offset, length, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)fd, (void)offset, (void)length;
+#endif
+}
+
 int syncFile(int fd)
 {
     if (injected(FileCall::Sync, fd, 0))

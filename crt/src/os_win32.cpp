@@ -208,6 +208,8 @@ std::int64_t seek(int fd, std::int64_t offset, int whence)
     return at.QuadPart;
 }
 
+void startWriteOut(int, std::int64_t, std::int64_t) {}
+
 int syncFile(int fd)
 {
     if (injected(testing::FileCall::Sync, fd, 0))

@@ -17,6 +17,17 @@ void fail(FILE* stream, int code)
         stream->errorCode = code != 0 ? code : EIO;
 }
 
+constexpr std::int64_t kWriteBehindStep = 8 << 20;
+
+// Sends what was written since the last time on to the disk, once it is a step's worth.
+void writeBehind(FILE* stream)
+{
+    if (stream->behindFrom < 0 || stream->bufPos - stream->behindFrom < kWriteBehindStep)
+        return;
+    os::startWriteOut(stream->fd, stream->behindFrom, stream->bufPos - stream->behindFrom);
+    stream->behindFrom = stream->bufPos;
+}
+
 // Writes out the write buffer; on failure the buffered bytes are dropped and the error kept.
 bool flushWrites(FILE* stream)
 {
@@ -26,6 +37,7 @@ bool flushWrites(FILE* stream)
         fail(stream, errno);
     stream->bufPos += static_cast<std::int64_t>(left);
     stream->wpos = stream->buf;
+    writeBehind(stream);
     return stream->errorCode == 0;
 }
 
@@ -99,6 +111,12 @@ int fclose(FILE* stream)
         return 0;
     errno = code;
     return EOF;
+}
+
+void fwritebehind(FILE* stream)
+{
+    if (stream->writing)
+        stream->behindFrom = ftell(stream);
 }
 
 int setbuffersize(FILE* stream, std::size_t size)
@@ -184,6 +202,7 @@ std::size_t writeSlow(FILE* stream, const void* data, std::size_t size, std::siz
         return 0;
     }
     stream->bufPos += static_cast<std::int64_t>(bytes);
+    writeBehind(stream);
     return count;
 }
 

@@ -25,7 +25,8 @@ struct FILE {
     int fd = -1;
     bool writing = false;
     bool eof = false;
-    int errorCode = 0; // errno of the first failure, 0 while none
+    int errorCode = 0;            // errno of the first failure, 0 while none
+    std::int64_t behindFrom = -1; // where writing behind resumes; -1 when it is off
 };
 
 constexpr std::size_t kBufferSize = 64 * 1024;
@@ -43,6 +44,9 @@ int fseek(FILE* stream, std::int64_t offset, int whence);
 // instead of kBufferSize; 0, or -1 with errno ENOMEM. Tests use small ones to cross buffer ends.
 int setbuffersize(FILE* stream, std::size_t size);
 inline std::size_t fbufsize(const FILE* stream) { return stream->bufSize; }
+// For a file that will be flushed to the disk when it is done: its data is sent on to the disk
+// as it is written, every few MiB, so that the flush waits for the last part alone.
+void fwritebehind(FILE* stream);
 // The position counted from the start of the file.
 inline std::int64_t ftell(const FILE* stream)
 {
