@@ -76,7 +76,7 @@ int SafeOutput::Create(const AnsiString& target)
             // process is ending.
             crt::EndingHeld held;
             if (crt::ending()) {
-                code = ECANCELED;
+                code = EINTR;
             } else {
                 stream_ = crt::fopen(temporary_.c_str(), "wbx");
                 code = errno;

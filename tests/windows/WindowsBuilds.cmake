@@ -104,7 +104,7 @@ foreach(arch ${wine_archs})
   set(wine_tests "")
   # name and the windows_tests cases it runs
   set(suites Layout "LayoutTest.*" Fonts "FontFallbackTest.*" Drop "DropTest.*:ReplaceTest.*"
-             Faults "Faults/FaultTest.*:Lengths.*" About "AboutTest.*"
+             Faults "Faults/FaultTest.*:Lengths.*:KeepTest.*" About "AboutTest.*"
              Application "ApplicationTest.*" CommandLine "CommandLine.*"
              WordSize "WordSizeTest.*:DropHandleTest.*:LargeFileTest.*")
   while(suites)
