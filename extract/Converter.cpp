@@ -100,15 +100,19 @@ void Converter::convert(FileResult& result, const AnsiString& outputPath, BatchE
         result.outcome = Outcome::Skipped;
         result.message = "Skipped " + names.input + ": " + names.output + " exists already";
     };
-    // What a rename onto the output name would replace now, a symbolic link not followed.
-    auto writtenAtOutput = [&]() -> const AnsiString* {
-        if (std::optional<crt::PathInfo> there = crt::linkInfo(outputPath.c_str()))
-            if (auto earlier = batch.written.find(there->id); earlier != batch.written.end())
-                return &earlier->second;
-        return nullptr;
+    // The input of an output of this batch that a rename onto the output name would replace
+    // now, a symbolic link not followed; or, with a claim, of one that a drop handled during the
+    // conversion wrote.
+    auto writtenAtOutput = [&](const FilesInUse::Claim* claim) -> const AnsiString* {
+        std::optional<crt::PathInfo> there = crt::linkInfo(outputPath.c_str());
+        if (!there)
+            return nullptr;
+        if (auto earlier = batch.written.find(there->id); earlier != batch.written.end())
+            return &earlier->second;
+        return claim != nullptr ? claim->WrittenMeanwhile(there->id) : nullptr;
     };
 
-    if (const AnsiString* from = writtenAtOutput())
+    if (const AnsiString* from = writtenAtOutput(nullptr))
         return alreadyWritten(*from);
     if (options_.keepExisting && crt::linkInfo(outputPath.c_str()))
         return keep();
@@ -141,11 +145,8 @@ void Converter::convert(FileResult& result, const AnsiString& outputPath, BatchE
                 names.input + ": the stream ends inside a token; the file may be cut short";
 
         // A drop handled meanwhile may have written a file that this name reaches too.
-        if (const AnsiString* from = writtenAtOutput())
+        if (const AnsiString* from = writtenAtOutput(&claim))
             return alreadyWritten(*from);
-        if (std::optional<crt::PathInfo> there = crt::linkInfo(outputPath.c_str()))
-            if (const AnsiString* from = claim.WrittenMeanwhile(there->id))
-                return alreadyWritten(*from);
 
         int code = output.Commit({.replace = !options_.keepExisting, .flushes = &batch.flushes});
         if (code == EEXIST && options_.keepExisting) {

@@ -3,6 +3,7 @@
 #include "crt/files.h"
 #include "os_file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,30 @@
 
 namespace crt {
 namespace {
+
+// The buffers of the streams closed last, for the next ones to take: a batch of small files
+// would otherwise grow and shrink the heap for each.
+std::atomic<unsigned char*> spareBuffers[2];
+
+unsigned char* takeBuffer()
+{
+    for (auto& spare : spareBuffers)
+        if (unsigned char* buf = spare.exchange(nullptr))
+            return buf;
+    return static_cast<unsigned char*>(std::malloc(kBufferSize));
+}
+
+void giveBack(unsigned char* buf, std::size_t size)
+{
+    if (buf != nullptr && size == kBufferSize) {
+        for (auto& spare : spareBuffers) {
+            unsigned char* none = nullptr;
+            if (spare.compare_exchange_strong(none, buf))
+                return;
+        }
+    }
+    std::free(buf);
+}
 
 void fail(FILE* stream, int code)
 {
@@ -60,10 +85,10 @@ FILE* fopen(const char* path, const char* mode)
     if (fd < 0)
         return nullptr;
     auto* stream = new (std::nothrow) FILE;
-    auto* buf = static_cast<unsigned char*>(std::malloc(kBufferSize));
+    unsigned char* buf = takeBuffer();
     if (stream == nullptr || buf == nullptr) {
         delete stream;
-        std::free(buf);
+        giveBack(buf, kBufferSize);
         os::closeFile(fd);
         errno = ENOMEM;
         return nullptr;
@@ -105,7 +130,7 @@ int fclose(FILE* stream)
     if (os::closeFile(stream->fd) != 0)
         fail(stream, errno);
     int code = stream->writing ? stream->errorCode : 0;
-    std::free(stream->buf);
+    giveBack(stream->buf, stream->bufSize);
     delete stream;
     if (code == 0)
         return 0;
@@ -126,7 +151,7 @@ int setbuffersize(FILE* stream, std::size_t size)
         errno = ENOMEM;
         return -1;
     }
-    std::free(stream->buf);
+    giveBack(stream->buf, stream->bufSize);
     stream->buf = buf;
     stream->bufSize = size > 0 ? size : 1;
     stream->rpos = stream->rend = stream->wpos = buf;
