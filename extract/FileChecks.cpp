@@ -29,6 +29,8 @@ CheckedFile CheckFile(const AnsiString& path, const AnsiString& outputPath, cons
         return refused("Skipped " + names.input + ": not a regular file");
     CheckedFile checked;
     checked.input.reset(crt::fopen(path.c_str(), "rb"));
+    if (!checked.input && errno == ENOMEM) // no room for the stream's buffer
+        return refused("Cannot convert " + names.input + ": out of memory");
     if (!checked.input)
         return refused(because("Cannot open", names.input, errno));
     std::optional<crt::FileId> id = crt::fileIdentity(checked.input.get());
