@@ -38,7 +38,7 @@ struct sigaction startActions[NSIG];
 bool taken[NSIG];
 bool softened[NSIG];
 sigset_t startMask;
-sigset_t heldSet; // the signals handled here
+sigset_t heldSet; // the signals that EndingHeld blocks
 bool handling = false;
 
 void forEachEnding(void (*act)(int signal))
@@ -92,10 +92,11 @@ void handleEndingSignals(void (*cleanUp)() noexcept)
         ::sigaction(signal, nullptr, &startActions[signal]);
         // Ignored: nohup and shells that start jobs in the background mean it. Handled already:
         // by a sanitizer, say, whose report should not be lost.
-        if (startActions[signal].sa_handler != SIG_DFL)
-            return;
-        taken[signal] = true;
-        ::sigaddset(&heldSet, signal);
+        taken[signal] = startActions[signal].sa_handler == SIG_DFL;
+        // Blocking one that stays ignored changes nothing; a fault blocked would end the
+        // process without the handler it has.
+        if (taken[signal] || !isFault(signal))
+            ::sigaddset(&heldSet, signal);
     });
     forEachEnding([](int signal) {
         if (!taken[signal])
