@@ -1,16 +1,15 @@
 // Shows a batch on a terminal: each file's names as lines, then its progress and outcome as one
 // updating line when the stream is a terminal, else a line per change; after more than one
-// file the counts. Quiet, only failures and warnings.
+// file the counts. Failures and warnings begin with the program's name. Quiet, only those.
 #pragma once
 
+#include "cli/Messages.h"
 #include "extract/Converter.h"
-
-#include <cstdio>
 
 class TerminalView : public extract::BatchEvents {
 public:
-    TerminalView(std::FILE* out, bool interactive, bool quiet)
-        : out_(out), interactive_(interactive), quiet_(quiet)
+    TerminalView(Messages& messages, bool interactive, bool quiet)
+        : messages_(messages), interactive_(interactive), quiet_(quiet)
     {}
     ~TerminalView() { endLine(); }
     TerminalView(const TerminalView&) = delete;
@@ -24,10 +23,10 @@ public:
     void BatchEnded(const extract::BatchResult& result);
 
 private:
-    void showStatus(const AnsiString& text);
+    void showStatus(const std::string& text);
     void endLine();
 
-    std::FILE* out_;
+    Messages& messages_;
     bool interactive_;
     bool quiet_;
     bool lineOpen_ = false;

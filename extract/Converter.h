@@ -1,5 +1,5 @@
 // A batch: the files of one drop or one command, converted one after another into WAV files
-// beside them.
+// beside them; or one input converted to a stream, such as standard output.
 #pragma once
 
 #include "extract/Decoder.h"
@@ -10,7 +10,9 @@
 #include <base/AnsiString.h>
 
 #include <crt/files.h>
+#include <crt/stream.h>
 
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -34,6 +36,9 @@ struct ConvertOptions {
     // An output that exists already, or comes to exist before the file is done, is kept and
     // its file skipped.
     bool keepExisting = false;
+    // Messages name the files by their paths as given (a terminal's messages, where x/a.snd and
+    // y/a.snd must read apart) instead of their file names (the window's status line).
+    bool pathsInMessages = false;
 };
 
 class Converter {
@@ -46,17 +51,30 @@ public:
     // last file is told as done.
     BatchResult ConvertFiles(const std::vector<AnsiString>& paths, BatchEvents& events);
 
+    // Converts one file, or with no path the process's standard input read to its end, into
+    // output as a whole WAV file: the stream is decoded twice, once to count its samples for
+    // the header and once to write them, so the header's sizes are known before it is written.
+    // The output stream stays open; what it failed with is in the result.
+    FileResult ConvertToStream(const std::optional<AnsiString>& path, crt::FILE* output,
+                               BatchEvents& events);
+
 private:
     struct Batch {
-        // What the batch wrote so far, by identity, and the shown name of the input each came
-        // from: a later file of the batch does not replace it, whatever name it is reached by.
+        // What the batch wrote so far, by identity, and the input each came from as the
+        // messages name it: a later file of the batch does not replace it, whatever name it is
+        // reached by.
         std::unordered_map<crt::FileId, AnsiString, crt::FileIdHash> written;
         FolderFlushes flushes;
     };
 
-    FileResult convertFile(const AnsiString& path, BatchEvents& events, Batch& batch);
-    void convert(FileResult& result, const AnsiString& outputPath, BatchEvents& events,
-                 Batch& batch);
+    // last: the batch's folders are flushed once this file is done.
+    FileResult convertFile(const AnsiString& path, BatchEvents& events, Batch& batch, bool last);
+    void convert(FileResult& result, const AnsiString& opened, const AnsiString& outputPath,
+                 const FileNames& said, BatchEvents& events, Batch& batch);
+    void convertToStream(const std::optional<AnsiString>& path, FileResult& result,
+                         const FileNames& said, crt::FILE* output, BatchEvents& events);
+    FileNames said(const AnsiString& inputPath, const AnsiString& outputPath,
+                   const FileNames& names) const;
 
     ConvertOptions options_;
     FilesInUse inUse_;

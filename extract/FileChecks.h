@@ -1,6 +1,6 @@
-// The checks made before a file is converted: that it is a regular file that opens, that its
-// output can be written without harming it or anything else, and that its length is one the
-// decoder and a WAV file can take.
+// The checks made before a file is converted: that it is a regular file that opens, that what
+// it holds can be a stream (it has a length the decoder and a WAV file can take, and is no WAV
+// file), and that its output can be written without harming it or anything else.
 #pragma once
 
 #include "extract/FilesInUse.h"
@@ -27,6 +27,13 @@ struct CheckedFile {
     FilesInUse::Entry entry; // what its conversion will hold; the temporary file comes later
 };
 
-CheckedFile CheckFile(const AnsiString& path, const AnsiString& outputPath, const FileNames& names);
+// The messages name the files by said: their shown names or their paths.
+CheckedFile CheckFile(const AnsiString& path, const AnsiString& outputPath, const FileNames& said);
+// The checks of the input alone, for an output that is no file of its own.
+CheckedFile CheckInput(const AnsiString& path, const AnsiString& saidInput);
+// Why an input of this length, open at its start, cannot be converted; empty when it can. The
+// stream is at its start again afterwards. isFile: the input is a file, not standard input.
+AnsiString CheckContent(crt::FILE* input, std::int64_t length, const AnsiString& saidInput,
+                        bool isFile);
 
 } // namespace extract

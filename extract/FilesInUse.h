@@ -39,7 +39,7 @@ public:
         Claim(const Claim&) = delete;
         Claim& operator=(const Claim&) = delete;
 
-        // The shown name of the input of an output with that identity that was written since
+        // The input, as the messages name it, of an output with that identity written since
         // the claim began, by a conversion nested in this one; null when none.
         const AnsiString* WrittenMeanwhile(const crt::FileId& id) const;
 

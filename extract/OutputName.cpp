@@ -1,44 +1,9 @@
 #include "extract/OutputName.h"
 
-#include <base/CodePage.h>
 #include <base/FileNames.h>
-
-#include <string>
+#include <base/Printable.h>
 
 namespace extract {
-namespace {
-
-// Control characters: C0 and DEL, and in UTF-8 the C1 range U+0080 to U+009F.
-AnsiString printable(std::string_view text)
-{
-    bool utf8 = GetAnsiCodePage() == 65001;
-    auto isControl = [&](std::size_t i) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x20 || byte == 0x7F)
-            return 1;
-        if (utf8 && byte == 0xC2 && i + 1 < text.size() &&
-            static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-            static_cast<unsigned char>(text[i + 1]) <= 0x9F)
-            return 2;
-        return 0;
-    };
-    std::string shown;
-    for (std::size_t i = 0; i < text.size();) {
-        int control = isControl(i);
-        if (control == 0) {
-            shown += text[i++];
-            continue;
-        }
-        for (int k = 0; k < control; ++k, ++i) {
-            static const char kHex[] = "0123456789ABCDEF";
-            auto byte = static_cast<unsigned char>(text[i]);
-            shown += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
-        }
-    }
-    return AnsiString(shown);
-}
-
-} // namespace
 
 AnsiString OutputName(const AnsiString& inputPath, const AnsiString& outputFolder)
 {
@@ -60,12 +25,17 @@ AnsiString ShownName(const AnsiString& path)
         } while (name.IsEmpty() && !folder.IsEmpty());
         name = AnsiString(path.view().substr(folder.size() - name.size()));
     }
-    return printable(name.view());
+    return Printable(name.view());
 }
 
 FileNames NamesOf(const AnsiString& inputPath, const AnsiString& outputPath)
 {
     return {ShownName(inputPath), ShownName(outputPath)};
+}
+
+FileNames PathsOf(const AnsiString& inputPath, const AnsiString& outputPath)
+{
+    return {Printable(inputPath.view()), Printable(outputPath.view())};
 }
 
 } // namespace extract

@@ -10,10 +10,16 @@ namespace extract {
 // The input's path with its extension replaced by ".WAV"; with a folder given, that name in
 // the folder.
 AnsiString OutputName(const AnsiString& inputPath, const AnsiString& outputFolder = {});
-// The name a message shows for a path: its file name, or for a path that ends in a separator
-// the last folder name with that separator, so that no message goes nameless. Control
-// characters are shown as \xHH, so that a name cannot command the terminal.
+// The name a label shows for a path: its file name, or for a path that ends in a separator the
+// last folder name with that separator, so that no message goes nameless; escaped (Printable)
+// so that a name cannot command the terminal.
 AnsiString ShownName(const AnsiString& path);
 FileNames NamesOf(const AnsiString& inputPath, const AnsiString& outputPath);
+// The whole paths, escaped: how a terminal's messages name the files.
+FileNames PathsOf(const AnsiString& inputPath, const AnsiString& outputPath);
+
+// How the streams of a conversion that reads or writes no file of its own are named.
+inline constexpr const char* kStandardInputName = "standard input";
+inline constexpr const char* kStandardOutputName = "standard output";
 
 } // namespace extract

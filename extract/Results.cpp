@@ -11,7 +11,7 @@ void BatchResult::Add(const FileResult& file)
     case Outcome::Converted:
         ++converted;
         break;
-    case Outcome::Skipped:
+    case Outcome::Kept:
         ++skipped;
         break;
     case Outcome::Failed:

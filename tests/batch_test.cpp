@@ -102,8 +102,8 @@ TEST_F(AppTest, WarnsOfACutStreamAndShowsNamesSafely)
 // converted.
 TEST_F(AppTest, ItemsThatAreNoFilesAreToldAndCountAsFailed)
 {
-    const std::string web = "Skipped http://x/y.snd: not a file on this computer";
-    const std::string remote = "Skipped file://elsewhere/a.snd: not a file on this computer";
+    const std::string web = "Cannot open http://x/y.snd: not a file on this computer";
+    const std::string remote = "Cannot open file://elsewhere/a.snd: not a file on this computer";
     writeFile(dir / "one.snd", literalStream(kRaw));
     auto file = [&] { return TDroppedItem{AnsiString(dir / "one.snd"), AnsiString()}; };
     auto refused = [](const std::string& why) { return TDroppedItem{AnsiString(), why}; };
@@ -171,7 +171,7 @@ TEST_F(AppTest, NestedDropShowsItsFilesThenTheInterruptedOneAgain)
     ASSERT_TRUE(posted);
     EXPECT_EQ(readFile(dir / "inner.WAV"), expectedWave());
     EXPECT_EQ(readFile(dir / "busy.WAV"), waveFile(unsignedSamples(longRaw)));
-    const std::string refusal = "Skipped busy.dat: the conversion in progress is using it";
+    const std::string refusal = "Cannot convert busy.dat: the conversion in progress is using it";
     EXPECT_EQ(shown, (std::vector<std::string>{
                          "L_FileName: inner.snd",
                          "L_OutFile: inner.WAV",
@@ -239,7 +239,8 @@ TEST_F(AppTest, AnOutputOfTheDropIsNotReplacedThroughAnotherName)
     };
     drop({dir / "a.snd", dir / "b.snd"});
     EXPECT_EQ(status(),
-              "Done. 1 of 2 files failed: Skipped b.snd: b.WAV was already written from a.snd");
+              "Done. 1 of 2 files failed: Cannot convert b.snd: b.WAV was already written from "
+              "a.snd");
     EXPECT_EQ(readFile(dir / "a.WAV"), expectedWave());
 }
 
@@ -262,8 +263,8 @@ TEST_F(AppTest, TheInterruptedFileDoesNotReplaceWhatTheNestedDropWrote)
     drop({dir / "busy.snd"});
     backend->SetPumpHook(nullptr);
     ASSERT_TRUE(linked);
-    EXPECT_EQ(status(), "Done. 1 of 2 files failed: Skipped busy.snd: busy.WAV was already "
-                        "written from other.snd");
+    EXPECT_EQ(status(), "Done. 1 of 2 files failed: Cannot convert busy.snd: busy.WAV was "
+                        "already written from other.snd");
     EXPECT_EQ(readFile(dir / "other.WAV"), expectedWave());
     EXPECT_EQ(dir.list(),
               (std::vector<std::string>{"busy.WAV", "busy.snd", "other.WAV", "other.snd"}));
@@ -586,21 +587,21 @@ std::vector<Fault> faults()
              ::mkfifo((d / "pipe.snd").c_str(), 0644); // no writer: opening it would wait
              return d / "pipe.snd";
          },
-         "Skipped pipe.snd: not a regular file",
+         "Cannot convert pipe.snd: not a regular file",
          {"pipe.snd"}},
         {"a link to a device as input",
          [](const TempDir& d) {
              fs::create_symlink("/dev/zero", d / "zero.snd");
              return d / "zero.snd";
          },
-         "Skipped zero.snd: not a regular file",
+         "Cannot convert zero.snd: not a regular file",
          {"zero.snd"}},
         {"empty input",
          [](const TempDir& d) {
              writeFile(d / "empty.snd", {});
              return d / "empty.snd";
          },
-         "Skipped empty.snd: the file is empty",
+         "Cannot convert empty.snd: the file is empty",
          {"empty.snd"}},
         {"larger than 4 GB",
          [](const TempDir& d) {
@@ -608,14 +609,25 @@ std::vector<Fault> faults()
              fs::resize_file(d / "huge.snd", 0x100000001ull); // sparse: takes no space
              return d / "huge.snd";
          },
-         "Skipped huge.snd: larger than 4 GB",
+         "Cannot convert huge.snd: larger than 4 GB",
          {"huge.snd"}},
+        {"a WAV file as input",
+         [](const TempDir& d) {
+             writeFile(d / "song.wav", waveFile({1, 2, 3}));
+             return d / "song.wav";
+         },
+         "song.wav is a WAV file already",
+         {"song.wav"}},
+        {"a file of the proc file system",
+         [](const TempDir&) { return std::string("/proc/version"); },
+         "Cannot convert version: not a file with a known length",
+         {}},
         {"output is the input",
          [](const TempDir& d) {
              writeFile(d / "self.WAV", {0x20, 0x00, 0x7F, 0x02, 0x30, 0x80});
              return d / "self.WAV";
          },
-         "Skipped self.WAV: its output would replace it",
+         "Cannot convert self.WAV: its output would replace it",
          {"self.WAV"}},
         {"output name is a hard link of the input",
          [](const TempDir& d) {
@@ -623,7 +635,7 @@ std::vector<Fault> faults()
              fs::create_hard_link(d / "h.snd", d / "h.WAV");
              return d / "h.snd";
          },
-         "Skipped h.snd: its output would replace it",
+         "Cannot convert h.snd: its output would replace it",
          {"h.WAV", "h.snd"}},
         {"output name taken by a folder",
          [](const TempDir& d) {
@@ -663,7 +675,7 @@ std::vector<Fault> faults()
              fs::create_symlink(d / "t.WAV", d / "t.snd");
              return d / "t.snd";
          },
-         "Skipped t.snd: its output would replace it",
+         "Cannot convert t.snd: its output would replace it",
          {"t.WAV", "t.snd"}},
         {"unreadable input",
          [](const TempDir& d) {
@@ -844,12 +856,20 @@ TEST_P(FaultTest, IsReportedAndTouchesNothing)
         return;
     EXPECT_EQ(runWith(fault.setting, dir.path(),
                       [&] {
-                          ToolRun run = RunPcmExtract(Quoted(path));
+                          // From the file's folder, so that the paths it names are the
+                          // window's names.
+                          fs::path file(path);
+                          ToolRun run = RunShell("cd " + Quoted(file.parent_path()) + " && " +
+                                                 PcmExtract() + " " + Quoted(file.filename()));
+                          std::string said = converts
+                                                 ? fault.message
+                                                 : "pcm-extract: " + std::string(fault.message);
                           Findings found;
                           found.expect(run.status == (converts ? 0 : 1),
                                        "pcm-extract exits with " + std::to_string(run.status));
-                          found.expect(run.output.find(fault.message) != std::string::npos,
-                                       "pcm-extract says " + run.output);
+                          found.expect(run.err.find(said + "\n") != std::string::npos,
+                                       "pcm-extract says " + run.err);
+                          found.expect(run.out.empty(), "pcm-extract writes " + run.out);
                           return found.text();
                       }),
               "");
@@ -993,7 +1013,7 @@ std::vector<Change> changes()
          false},
         {"a later file emptied",
          [](const TempDir& d) { writeFile(d / "second.snd", {}); },
-         failed + "Skipped second.snd: the file is empty",
+         failed + "Cannot convert second.snd: the file is empty",
          {"first.WAV", "first.snd", "second.snd"},
          First::Converted,
          false},
@@ -1138,27 +1158,31 @@ std::vector<Keep> keeps()
     using extract::Outcome;
     const std::string kept = "Skipped first.snd: first.WAV exists already";
     auto dangling = [](const TempDir& d) { fs::create_symlink(d / "nowhere", d / "first.WAV"); };
+    auto folder = [](const TempDir& d) { fs::create_directory(d / "first.WAV"); };
+    const std::string noFolder = "Cannot write first.WAV: a folder has that name";
     return {
         {"nothing there", nullptr, false, nullptr, Outcome::Converted, "", "converted"},
-        {"a file written at the output name", putPrecious, false, nullptr, Outcome::Skipped, kept,
+        {"a file written at the output name", putPrecious, false, nullptr, Outcome::Kept, kept,
          "precious"},
-        {"a dangling symbolic link there before", dangling, true, nullptr, Outcome::Skipped, kept,
+        {"a dangling symbolic link there before", dangling, true, nullptr, Outcome::Kept, kept,
          "-> nowhere"},
-        {"a dangling symbolic link put there", dangling, false, nullptr, Outcome::Skipped, kept,
+        {"a dangling symbolic link put there", dangling, false, nullptr, Outcome::Kept, kept,
          "-> nowhere"},
-        {"a folder made at the output name",
-         [](const TempDir& d) { fs::create_directory(d / "first.WAV"); }, false, nullptr,
-         Outcome::Failed, "Cannot write first.WAV: a folder has that name", ""},
+        {"a folder there before", folder, true, nullptr, Outcome::Failed, noFolder, ""},
+        {"a folder made at the output name", folder, false, nullptr, Outcome::Failed, noFolder, ""},
+        {"a symbolic link to a folder put there",
+         [](const TempDir& d) { fs::create_directory_symlink(".", d / "first.WAV"); }, false,
+         nullptr, Outcome::Failed, noFolder, ""},
         {"a file written just before the rename", nullptr, false, atTheRename(true, 0, 0),
-         Outcome::Skipped, kept, "precious"},
+         Outcome::Kept, kept, "precious"},
         {"no rename that keeps, nothing there", nullptr, false, atTheRename(false, EINVAL, 0),
          Outcome::Converted, "", "converted"},
         {"no rename that keeps, a file written just before", nullptr, false,
-         atTheRename(true, EINVAL, 0), Outcome::Skipped, kept, "precious"},
+         atTheRename(true, EINVAL, 0), Outcome::Kept, kept, "precious"},
         {"nor hard links, nothing there", nullptr, false, atTheRename(false, EINVAL, EPERM),
          Outcome::Converted, "", "converted"},
         {"nor hard links, a file written just before", nullptr, false,
-         atTheRename(true, EINVAL, EPERM), Outcome::Skipped, kept, "precious"},
+         atTheRename(true, EINVAL, EPERM), Outcome::Kept, kept, "precious"},
     };
 }
 

@@ -124,4 +124,32 @@ TEST(FileNames, FolderPart)
     EXPECT_EQ(ExtractFilePath("x"), "");
 }
 
+// Windows drops the dots and spaces that end a path's last name when it opens it; the output is
+// named after what is opened. Elsewhere they are part of the name.
+TEST(FileNames, PathAsOpened)
+{
+    struct Case {
+        const char* path;
+        const char* opened;
+    };
+    {
+        WithRules windows(FileNameRules::Windows);
+        for (const Case& c : std::initializer_list<Case>{
+                 {"x.snd.", "x.snd"},
+                 {"C:\\a\\x.snd ", "C:\\a\\x.snd"},
+                 {"C:\\a\\x.snd. . ", "C:\\a\\x.snd"},
+                 {"C:\\a.\\x.snd", "C:\\a.\\x.snd"},
+                 {"C:\\a\\..", "C:\\a\\.."},
+                 {"C:\\a\\", "C:\\a\\"},
+                 {". .", ". ."},
+             }) {
+            SCOPED_TRACE(c.path);
+            EXPECT_EQ(PathAsOpened(c.path), c.opened);
+        }
+    }
+    WithRules posix(FileNameRules::Posix);
+    EXPECT_EQ(PathAsOpened("/a/x.snd."), "/a/x.snd.");
+    EXPECT_EQ(PathAsOpened("/a/x.snd "), "/a/x.snd ");
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace crt {
@@ -290,6 +291,28 @@ std::int64_t fileLength(int fd)
     if (::fstat(fd, &st) != 0)
         return -1;
     return st.st_size;
+}
+
+bool lengthIsKnown(int fd)
+{
+    // The file systems whose files have no length of their own (linux/magic.h).
+    constexpr unsigned long kMadeAsRead[] = {
+        0x9fa0,     // proc
+        0x62656572, // sysfs
+        0x62656570, // configfs
+        0x64626720, // debugfs
+        0x74726163, // tracefs
+        0x73636673, // securityfs
+        0x27e0eb,   // cgroup
+        0x63677270, // cgroup2
+    };
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0)
+        return true;
+    for (unsigned long type : kMadeAsRead)
+        if (static_cast<unsigned long>(fs.f_type) == type)
+            return false;
+    return true;
 }
 
 bool sameFileName(const char* a, const char* b) { return std::strcmp(a, b) == 0; }

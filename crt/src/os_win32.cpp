@@ -242,10 +242,15 @@ std::optional<PathInfo> infoOf(const char* path, DWORD flags)
         failWithLastError();
         return std::nullopt;
     }
+    // A device or a pipe (NUL, CON, a named pipe; under wine a FIFO or /dev/zero) is not
+    // FILE_TYPE_DISK, and may have no identity to give.
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return PathInfo{};
+    }
     BY_HANDLE_FILE_INFORMATION info;
     bool known = GetFileInformationByHandle(file, &info) != FALSE;
     DWORD error = GetLastError();
-    DWORD type = GetFileType(file); // a device or a pipe is not FILE_TYPE_DISK
     CloseHandle(file);
     if (!known) {
         errno = errnoFor(error);
@@ -254,7 +259,7 @@ std::optional<PathInfo> infoOf(const char* path, DWORD flags)
     bool directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     bool link = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
                 (flags & FILE_FLAG_OPEN_REPARSE_POINT) != 0;
-    return PathInfo{idOf(info), directory, !directory && !link && type == FILE_TYPE_DISK};
+    return PathInfo{idOf(info), directory, !directory && !link};
 }
 
 } // namespace
@@ -325,6 +330,8 @@ std::int64_t fileLength(int fd)
         return failWithLastError();
     return size.QuadPart;
 }
+
+bool lengthIsKnown(int) { return true; }
 
 bool sameFileName(const char* a, const char* b)
 {

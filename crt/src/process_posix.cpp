@@ -68,16 +68,19 @@ extern "C" void endAfterCleaning(int signal, siginfo_t* info, void*)
 
 } // namespace
 
-void openStandardDescriptors()
+unsigned openStandardDescriptors()
 {
+    unsigned closed = 0;
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
             continue;
+        closed |= 1u << fd;
         // The lowest free descriptor: this one, since those below it are open by now.
         int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
         if (opened != fd && opened >= 0)
             ::close(opened);
     }
+    return closed;
 }
 
 void handleEndingSignals(void (*cleanUp)() noexcept)

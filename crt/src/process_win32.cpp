@@ -33,8 +33,18 @@ BOOL WINAPI endAfterCleaning(DWORD)
 
 } // namespace
 
-// A process without a console has no standard handles to mistake for files.
-void openStandardDescriptors() {}
+// Handles are not descriptors: no file the program opens can become a standard handle.
+unsigned openStandardDescriptors()
+{
+    unsigned closed = 0;
+    const DWORD kinds[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    for (unsigned fd = 0; fd < 3; ++fd) {
+        HANDLE handle = GetStdHandle(kinds[fd]);
+        if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+            closed |= 1u << fd;
+    }
+    return closed;
+}
 
 void handleEndingSignals(void (*cleanUp)() noexcept)
 {

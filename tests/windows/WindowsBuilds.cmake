@@ -104,13 +104,16 @@ foreach(arch ${wine_archs})
   set(wine_tests "")
   # name and the windows_tests cases it runs
   set(suites Layout "LayoutTest.*" Fonts "FontFallbackTest.*" Drop "DropTest.*:ReplaceTest.*"
-             Faults "Faults/FaultTest.*:Lengths.*:KeepTest.*" About "AboutTest.*"
+             Faults "Faults/FaultTest.*:Devices/DeviceTest.*:Lengths.*:KeepTest.*"
+             About "AboutTest.*"
              Application "ApplicationTest.*" CommandLine "CommandLine.*"
              WordSize "WordSizeTest.*:DropHandleTest.*:LargeFileTest.*")
   while(suites)
     list(POP_FRONT suites name filter)
+    # The drops of a device include a Linux named pipe, which the test finds by its path.
     add_test(NAME windows.wine.${arch}.${name}
-      COMMAND sh "${here}/run-under-wine.sh" ${wine_tools} "${tests_dir}/windows_tests.exe"
+      COMMAND sh "${here}/with-fifo.sh" "${CMAKE_BINARY_DIR}/fifo-${arch}/pcm-test-fifo"
+              sh "${here}/run-under-wine.sh" ${wine_tools} "${tests_dir}/windows_tests.exe"
               --gtest_filter=${filter})
     list(APPEND wine_tests windows.wine.${arch}.${name})
   endwhile()

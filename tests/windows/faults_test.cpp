@@ -45,15 +45,22 @@ const Fault kFaults[] = {
          writeFile(f / L"empty.snd", {});
          return f / L"empty.snd";
      },
-     "Skipped empty.snd: the file is empty",
+     "Cannot convert empty.snd: the file is empty",
      {L"empty.snd"}},
     {"lower_case_wav_input_is_its_own_output",
      [](const TempFolder& f) {
          writeFile(f / L"self.wav", kStream);
          return f / L"self.wav";
      },
-     "Skipped self.wav: its output would replace it",
+     "Cannot convert self.wav: its output would replace it",
      {L"self.wav"}},
+    {"a_wav_file_as_input",
+     [](const TempFolder& f) {
+         writeFile(f / L"song.wav", waveFile({1, 2, 3}));
+         return f / L"song.wav";
+     },
+     "song.wav is a WAV file already",
+     {L"song.wav"}},
     {"output_name_taken_by_a_folder",
      [](const TempFolder& f) {
          writeFile(f / L"x.snd", kStream);
@@ -77,9 +84,70 @@ const Fault kFaults[] = {
          CreateHardLinkW((f / L"t.snd").c_str(), (f / L"t.WAV").c_str(), nullptr);
          return f / L"t.snd";
      },
-     "Skipped t.snd: its output would replace it",
+     "Cannot convert t.snd: its output would replace it",
      {L"t.WAV", L"t.snd"}},
 };
+
+// Under wine the Linux files are there too, on drive Z:.
+bool underWine()
+{
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+// A FIFO the test's runner made (PCM_TEST_FIFO, its Linux path), as wine names it.
+std::wstring linuxFifo()
+{
+    wchar_t path[MAX_PATH];
+    DWORD size = GetEnvironmentVariableW(L"PCM_TEST_FIFO", path, MAX_PATH);
+    if (size == 0 || size >= MAX_PATH)
+        return std::wstring();
+    std::wstring dos = L"Z:" + std::wstring(path, size);
+    for (wchar_t& c : dos)
+        if (c == L'/')
+            c = L'\\';
+    return dos;
+}
+
+// Devices and pipes are no regular files, whatever reaches them: Windows' own device names in
+// any folder, and under wine the Linux ones.
+struct Device {
+    const char* name;
+    std::wstring (*path)(const TempFolder& folder); // empty: not on this system
+    const char* message;
+};
+
+const Device kDevices[] = {
+    {"NUL", [](const TempFolder& f) { return f / L"NUL"; },
+     "Cannot convert NUL: not a regular file"},
+    {"aux_snd", [](const TempFolder& f) { return f / L"aux.snd"; },
+     "Cannot convert aux.snd: not a regular file"},
+    {"dev_zero",
+     [](const TempFolder&) { return underWine() ? std::wstring(L"Z:\\dev\\zero") : L""; },
+     "Cannot convert zero: not a regular file"},
+    {"fifo", [](const TempFolder&) { return linuxFifo(); },
+     "Cannot convert pcm-test-fifo: not a regular file"},
+};
+
+void PrintTo(const Device& device, std::ostream* out) { *out << device.name; }
+
+class DeviceTest : public WindowsApp, public ::testing::WithParamInterface<Device> {};
+
+TEST_P(DeviceTest, IsNotARegularFile)
+{
+    TempFolder folder;
+    std::wstring path = GetParam().path(folder);
+    if (path.empty())
+        GTEST_SKIP() << "not on this system";
+    HGLOBAL drop = makeDrop({path});
+    ASSERT_TRUE(PostMessageW(mainWindow(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0));
+    pump();
+    EXPECT_EQ(Form1->L_Status->Caption.get().str(), GetParam().message);
+    EXPECT_EQ(Form1->FailedFiles, 1);
+    EXPECT_EQ(folder.names(), std::vector<std::wstring>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, DeviceTest, ::testing::ValuesIn(kDevices),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class FaultTest : public WindowsApp, public ::testing::WithParamInterface<Fault> {};
 
@@ -170,14 +238,13 @@ TEST_F(ReplaceTest, ANestedDropOfTheSameNameInOtherLettersIsRefused)
                              reinterpret_cast<WPARAM>(makeDrop({folder / L"SONG.dat"})), 0));
     ASSERT_TRUE(pumpUntil(
         [] { return Form1->L_Status->Caption.get().view().starts_with("Done. "); }, 60000));
-    EXPECT_EQ(
-        Form1->L_Status->Caption.get(),
-        "Done. 1 of 2 files failed: Skipped SONG.dat: the conversion in progress is using it");
+    EXPECT_EQ(Form1->L_Status->Caption.get(), "Done. 1 of 2 files failed: Cannot convert SONG.dat: "
+                                              "the conversion in progress is using it");
     EXPECT_EQ(readFile(folder / L"song.WAV"), waveFile(unsignedSamples(raw)));
     SetWindowLongPtrW(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(statusProcedure));
 
     auto refusal = std::find(statusTexts.begin(), statusTexts.end(),
-                             L"Skipped SONG.dat: the conversion in progress is using it");
+                             L"Cannot convert SONG.dat: the conversion in progress is using it");
     ASSERT_NE(refusal, statusTexts.end());
     // What showed before the nested drop, then the interrupted file's progress on to its end.
     auto resumed = std::find_if(refusal, statusTexts.end(), [](const std::wstring& text) {
@@ -314,7 +381,7 @@ TEST(KeepTest, AFileThatAppearsAtTheOutputNameIsKept)
     extract::Converter converter({.outputFolder = AnsiString(), .keepExisting = true});
     converter.ConvertFiles({AnsiString(utf8(folder / L"n.snd"))}, events);
     ASSERT_EQ(events.results.size(), 1u);
-    EXPECT_EQ(events.results[0].outcome, extract::Outcome::Skipped);
+    EXPECT_EQ(events.results[0].outcome, extract::Outcome::Kept);
     EXPECT_EQ(events.results[0].message, "Skipped n.snd: n.WAV exists already");
     EXPECT_EQ(readFile(folder / L"n.WAV"), (Bytes{'p', 'r', 'e', 'c'}));
     EXPECT_EQ(folder.names(), (std::vector<std::wstring>{L"n.WAV", L"n.snd"}));
@@ -330,7 +397,7 @@ TEST(Lengths, AreTakenWithSixtyFourBits)
         const char* failure;
     } cases[] = {
         {L"big3g.snd", 3LL << 30, ""},
-        {L"big5g.snd", 5LL << 30, "Skipped big5g.snd: larger than 4 GB"},
+        {L"big5g.snd", 5LL << 30, "Cannot convert big5g.snd: larger than 4 GB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(utf8(c.name));

@@ -67,6 +67,9 @@ void takeRights(FILE* stream, const char* path);
 bool sameFileName(const char* a, const char* b);
 // A length of an open file by its descriptor; -1 with errno on failure.
 std::int64_t fileLength(int fd);
+// Whether that length is what reading the file gives: not for the files Linux's proc and sys
+// file systems make as they are read (/proc/version has a length of 0, sysfs files 4096).
+bool lengthIsKnown(int fd);
 // The text for an errno value.
 const char* errorText(int code);
 

@@ -5,8 +5,9 @@
 namespace crt {
 
 // Opens the null device on any of descriptors 0 to 2 that is closed, so that no file the
-// program opens later becomes its standard input, output or error.
-void openStandardDescriptors();
+// program opens later becomes its standard input, output or error. Returns a bit (1 << fd) for
+// each that was closed: what the program writes there reaches no one.
+unsigned openStandardDescriptors();
 
 // From here on a signal whose default action ends the process (SIGINT, SIGTERM, SIGHUP, SIGUSR1,
 // SIGALRM, SIGXCPU, the real-time signals, a fault...; on Windows every console event) first

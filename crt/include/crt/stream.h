@@ -22,7 +22,7 @@ struct FILE {
     unsigned char* buf = nullptr;
     std::size_t bufSize = 0;
     std::int64_t bufPos = 0; // file offset of buf[0]
-    int fd = -1;
+    int fd = -1;             // -1 for a stream over memory or one that discards
     bool writing = false;
     bool eof = false;
     int errorCode = 0;            // errno of the first failure, 0 while none
@@ -36,6 +36,15 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 // "wbx" (create, failing with EEXIST when the name is taken; on POSIX readable by its owner alone
 // until takeRights). Null with errno set on failure.
 FILE* fopen(const char* path, const char* mode);
+// A stream over a descriptor that is open already, such as standard output: "rb" or "wb", with
+// no check of what it is. fclose closes the descriptor.
+FILE* fdopen(int fd, const char* mode);
+// The bytes of a descriptor up to its end, or up to most bytes, read into memory: a stream that
+// gives them and then the end, and seeks within them. Null with errno on a failed read or when
+// the memory is not there.
+FILE* freadall(int fd, std::uint64_t most);
+// A stream that writes to nothing: it keeps no byte and counts them (ftell).
+FILE* fdiscard();
 // Flushes and closes; 0, or EOF with errno set when anything written through the stream failed.
 int fclose(FILE* stream);
 int fflush(FILE* stream);

@@ -7,6 +7,8 @@
 
 #include <vcl/Forms.h>
 
+#include <base/Printable.h>
+
 #include <shellapi.h>
 
 #include <vector>
@@ -26,7 +28,7 @@ std::vector<TDroppedItem> takeDrop(HDROP drop)
             continue;
         TDroppedItem item;
         if (!AnsiNameOf(name, item.Path))
-            item.Refusal = "Skipped " + item.Path +
+            item.Refusal = "Cannot open " + Printable(item.Path.view()) +
                            ": its name has characters that this system's code page lacks";
         items.push_back(std::move(item));
     }

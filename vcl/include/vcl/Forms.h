@@ -26,7 +26,7 @@ class TCustomForm;
 struct TDroppedItem {
     AnsiString Path;
     // Empty for a file; else the sentence that tells the user why the item is skipped, naming
-    // it as it was dropped: "Skipped http://x/y.snd: not a file on this computer".
+    // it as it was dropped: "Cannot open http://x/y.snd: not a file on this computer".
     AnsiString Refusal;
 };
 
