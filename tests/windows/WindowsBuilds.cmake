@@ -121,7 +121,7 @@ foreach(arch ${wine_archs})
     Layout "" "${here}/run-under-wine.sh|${tests_exe}|--gtest_filter=LayoutTest.*"
     Fonts "" "${here}/run-under-wine.sh|${tests_exe}|--gtest_filter=FontFallbackTest.*"
     Drop "" "${here}/run-under-wine.sh|${tests_exe}|--gtest_filter=DropTest.*:ReplaceTest.*"
-    Faults "" "${here}/run-under-wine.sh|${tests_exe}|--gtest_filter=Faults/FaultTest.*:Devices/DeviceTest.*:Lengths.*"
+    Faults "" "${here}/run-under-wine.sh|${tests_exe}|--gtest_filter=Faults/FaultTest.*:Devices/DeviceTest.*:Lengths.*:KeepTest.*"
     About "" "${here}/run-under-wine.sh|${tests_exe}|--gtest_filter=AboutTest.*"
     Failures "" "${here}/run-under-wine.sh|${tests_exe}|--gtest_filter=FailuresTest.*"
     Application "" "${here}/run-under-wine.sh|${tests_exe}|--gtest_filter=ApplicationTest.*"
