@@ -1224,7 +1224,7 @@ TEST_P(KeepTest, ExistingOutputIsNeverReplaced)
     EXPECT_EQ(events.results[0].outcome, keep.outcome);
     EXPECT_EQ(events.results[0].message, keep.message);
     EXPECT_EQ(events.results[1].outcome, extract::Outcome::Converted);
-    EXPECT_EQ(result.failed, keep.outcome == extract::Outcome::Failed ? 1u : 0u);
+    EXPECT_EQ(result.Failed(), keep.outcome == extract::Outcome::Failed ? 1u : 0u);
     EXPECT_EQ(dir.list(),
               (std::vector<std::string>{"first.WAV", "first.snd", "second.WAV", "second.snd"}));
     if (keep.firstAfter == "converted") {
