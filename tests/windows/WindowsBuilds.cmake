@@ -37,20 +37,22 @@ if(missing)
 endif()
 
 include(ExternalProject)
+include(WindowsSources.cmake) # sets windows_sources
 set(windows_i686 "${CMAKE_BINARY_DIR}/windows-i686")
 set(windows_x86_64 "${CMAKE_BINARY_DIR}/windows-x86_64")
 foreach(arch i686 x86_64)
   set(byproducts "${windows_${arch}}/tests/windows/windows_tests.exe"
                  "${windows_${arch}}/tests/windows/window_shot.exe")
-  # Built every time: the sub-build itself knows what changed.
+  # Stepped into when a file they may be built from changed; the sub-build itself then knows
+  # what to remake.
   ExternalProject_Add(windows-${arch}
     SOURCE_DIR "${PROJECT_SOURCE_DIR}"
     BINARY_DIR "${windows_${arch}}"
     CMAKE_ARGS "-DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchains/mingw-${arch}.cmake"
                -DCMAKE_BUILD_TYPE=Release -DPCM_TESTS=ON -DPCM_BENCH=OFF
-    BUILD_ALWAYS ON
     INSTALL_COMMAND ""
     BUILD_BYPRODUCTS "${windows_${arch}}/app/windows/pcm-extractor.exe" ${byproducts})
+  ExternalProject_Add_StepDependencies(windows-${arch} build ${windows_sources})
 endforeach()
 
 set(here "${CMAKE_CURRENT_SOURCE_DIR}")
@@ -139,14 +141,23 @@ foreach(arch ${wine_archs})
       FIXTURES_SETUP ${own_fixture} RESOURCE_LOCK wine_prefix_${arch} LABELS windows
       TIMEOUT ${prefix_time_${arch}})
   endif()
-  add_test(NAME windows.wine.${arch}.XDrag
-    COMMAND sh "${here}/x-drag-under-wine.sh" ${wine_${arch}} "${own_prefix}"
-            "${tests_dir}/windows_tests.exe" "$<TARGET_FILE:pcm-drag-source>")
-  set_tests_properties(windows.wine.${arch}.XDrag PROPERTIES
-    FIXTURES_REQUIRED ${own_fixture} RESOURCE_LOCK wine_prefix_${arch} LABELS windows
-    TIMEOUT ${test_time} ENVIRONMENT WINE_TIME_LIMIT=${time_limit_${arch}}
-    FAIL_REGULAR_EXPRESSION "PASSED  \\] 0 tests;SKIPPED")
+  if(TARGET pcm-drag-source)
+    add_test(NAME windows.wine.${arch}.XDrag
+      COMMAND sh "${here}/x-drag-under-wine.sh" ${wine_${arch}} "${own_prefix}"
+              "${tests_dir}/windows_tests.exe" "$<TARGET_FILE:pcm-drag-source>")
+    set_tests_properties(windows.wine.${arch}.XDrag PROPERTIES
+      FIXTURES_REQUIRED ${own_fixture} RESOURCE_LOCK wine_prefix_${arch} LABELS windows
+      TIMEOUT ${test_time} ENVIRONMENT WINE_TIME_LIMIT=${time_limit_${arch}}
+      FAIL_REGULAR_EXPRESSION "PASSED  \\] 0 tests;SKIPPED")
+  endif()
 endforeach()
+if(TARGET pcm-drag-source)
+  add_custom_target(windows-drag-source ALL)
+  add_dependencies(windows-drag-source pcm-drag-source)
+else()
+  message(STATUS "Without Qt 6 the drags from a Linux program under wine are not tested: the "
+          "drag source is a Qt program.")
+endif()
 
 # A second prefix as a user's is, without the face replacements: the forms' faces are missing
 # there and the windows must draw with another.
