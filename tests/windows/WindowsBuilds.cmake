@@ -56,6 +56,10 @@ foreach(arch i686 x86_64)
 endforeach()
 
 set(here "${CMAKE_CURRENT_SOURCE_DIR}")
+# The drags from a Linux program need its drag source, which the window's tests build too.
+if(NOT PCM_GUI)
+  add_subdirectory("${PROJECT_SOURCE_DIR}/tests/drag_source" "${PROJECT_BINARY_DIR}/tests/drag_source")
+endif()
 
 # The executables, without running them.
 add_test(NAME windows.i686.executable
