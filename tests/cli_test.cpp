@@ -654,12 +654,15 @@ TEST(PcmExtract, ANewOutputIsPrivateUntilDone)
 }
 
 // A signal that was ignored when it started stays ignored (nohup, a job started in the
-// background): the file is converted whole.
+// background): signals that come while the temporary file is written leave the file converted
+// whole.
 TEST(PcmExtract, ASignalIgnoredAtStartStaysIgnored)
 {
     TempDir dir;
-    Bytes raw(2 << 20, 0x33);
-    writeFile(dir / "long.snd", literalStream(raw));
+    // Zeros: each group a flag byte and eight literals, 16 MiB of silence to write.
+    constexpr std::size_t kGroups = std::size_t{1} << 21;
+    writeFile(dir / "long.snd", {});
+    fs::resize_file(dir / "long.snd", 9 * kGroups);
     std::string log = dir.path() + "/../log-" + std::to_string(::getpid());
     pid_t child = startPcmExtract({dir / "long.snd"}, log, [] {
         std::signal(SIGHUP, SIG_IGN);
@@ -667,12 +670,19 @@ TEST(PcmExtract, ASignalIgnoredAtStartStaysIgnored)
     });
     for (int wait = 0; wait < 10000 && !holdsTemporaryFile(dir); ++wait)
         ::usleep(1000);
+    // Held still while the signals are sent, so that they come while the temporary file is
+    // there; a handler would run once it goes on.
+    ::kill(child, SIGSTOP);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "pcm-extract ended before the signals, status " << status;
+    EXPECT_TRUE(holdsTemporaryFile(dir)) << "the signals came when no file was being written";
     ::kill(child, SIGHUP);
     ::kill(child, SIGINT);
-    int status = 0;
+    ::kill(child, SIGCONT);
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_EQ(readFile(dir / "long.WAV"), waveFile(unsignedSamples(raw)));
+    EXPECT_EQ(readFile(dir / "long.WAV"), waveFile(Bytes(8 * kGroups, 0x80)));
     fs::remove(log);
 }
 

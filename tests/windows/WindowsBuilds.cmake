@@ -36,23 +36,29 @@ if(missing)
 endif()
 
 include(ExternalProject)
+include(WindowsSources.cmake) # sets windows_sources
 set(windows_i686 "${CMAKE_BINARY_DIR}/windows-i686")
 set(windows_x86_64 "${CMAKE_BINARY_DIR}/windows-x86_64")
 foreach(arch i686 x86_64)
   set(byproducts "${windows_${arch}}/tests/windows/windows_tests.exe"
                  "${windows_${arch}}/tests/windows/window_shot.exe")
-  # Built every time: the sub-build itself knows what changed.
+  # Stepped into when a file they may be built from changed; the sub-build itself then knows
+  # what to remake.
   ExternalProject_Add(windows-${arch}
     SOURCE_DIR "${PROJECT_SOURCE_DIR}"
     BINARY_DIR "${windows_${arch}}"
     CMAKE_ARGS "-DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchains/mingw-${arch}.cmake"
                -DCMAKE_BUILD_TYPE=Release -DPCM_TESTS=ON -DPCM_BENCH=OFF
-    BUILD_ALWAYS ON
     INSTALL_COMMAND ""
     BUILD_BYPRODUCTS "${windows_${arch}}/app/windows/pcm-extractor.exe" ${byproducts})
+  ExternalProject_Add_StepDependencies(windows-${arch} build ${windows_sources})
 endforeach()
 
 set(here "${CMAKE_CURRENT_SOURCE_DIR}")
+# The drags from a Linux program need its drag source, which the window's tests build too.
+if(NOT PCM_GUI)
+  add_subdirectory("${PROJECT_SOURCE_DIR}/tests/drag_source" "${PROJECT_BINARY_DIR}/tests/drag_source")
+endif()
 
 # The executables, without running them.
 add_test(NAME windows.i686.executable
@@ -129,10 +135,13 @@ foreach(arch ${wine_archs})
     WordSize "" "${here}/run-under-wine.sh|${tests_exe}|--gtest_filter=WordSizeTest.*:DropHandleTest.*:LargeFileTest.*"
     # the real executable, started, checked, pictured and closed
     executable "" "${here}/shoot-executable.sh|${shot_exe}|${app_exe}|${CMAKE_BINARY_DIR}/windows-shots/${arch}"
-    # a real X drag from a Linux program onto the window, under a window manager
-    XDrag own-windows "${here}/x-drag-under-wine.sh|${tests_exe}|$<TARGET_FILE:pcm-drag-source>"
     plain-Fonts plain "${here}/run-under-wine.sh|${tests_exe}|--gtest_filter=FontFallbackTest.*"
     plain-executable plain "${here}/shoot-executable.sh|${shot_exe}|${app_exe}|${CMAKE_BINARY_DIR}/windows-shots-plain/${arch}")
+  if(TARGET pcm-drag-source)
+    # a real X drag from a Linux program onto the window, under a window manager
+    list(APPEND runs XDrag own-windows
+         "${here}/x-drag-under-wine.sh|${tests_exe}|$<TARGET_FILE:pcm-drag-source>")
+  endif()
   while(runs)
     list(POP_FRONT runs name kind command)
     string(REPLACE "|" ";" command "${command}")
@@ -153,3 +162,10 @@ foreach(arch ${wine_archs})
       FAIL_REGULAR_EXPRESSION "PASSED  \\] 0 tests;SKIPPED")
   endwhile()
 endforeach()
+if(TARGET pcm-drag-source)
+  add_custom_target(windows-drag-source ALL)
+  add_dependencies(windows-drag-source pcm-drag-source)
+else()
+  message(STATUS "Without Qt 6 the drags from a Linux program under wine are not tested: the "
+          "drag source is a Qt program.")
+endif()
