@@ -253,7 +253,7 @@ int nested(int depth)
     for (std::size_t n = 0; n < outputs.size(); ++n)
         right += slurp(outputs[n]) == waveFileOf(makeKnownStream(n, kStreamSize).raw);
     std::size_t left = temporaryFilesIn(dir);
-    int failed = Form1->FailedFiles;
+    auto failed = static_cast<int>(Form1->LastDrop.Failed());
     fs::remove_all(dir);
 
     std::printf("nested: %d drops posted from inside conversions, %zu files, %d conversions at "

@@ -1,6 +1,14 @@
 #include "cli/Arguments.h"
 
+#include <base/Printable.h>
+
 #include <string_view>
+
+namespace {
+
+std::string shown(std::string_view text) { return Printable(text).str(); }
+
+} // namespace
 
 ParsedArguments ParseArguments(std::span<const Argument> arguments,
                                std::span<const OptionSpec> options, const OptionSpec* askHelp)
@@ -37,12 +45,12 @@ ParsedArguments ParseArguments(std::span<const Argument> arguments,
                 }
                 if (full.starts_with(name)) {
                     if (found != nullptr)
-                        return wrong("option --" + std::string(name) + " is ambiguous");
+                        return wrong("option --" + shown(name) + " is ambiguous");
                     found = &option;
                 }
             }
             if (found == nullptr)
-                return wrong("unknown option --" + std::string(name));
+                return wrong("unknown option --" + shown(name));
             std::string value;
             if (name.size() < body.size()) {
                 if (!found->takesValue)
@@ -63,8 +71,11 @@ ParsedArguments ParseArguments(std::span<const Argument> arguments,
             for (const OptionSpec& option : options)
                 if (option.shortName != 0 && option.shortName == arg[k])
                     found = &option;
-            if (found == nullptr)
-                return wrong("unknown option -" + std::string(1, arg[k]));
+            if (found == nullptr) {
+                // The whole character, not its first byte.
+                std::size_t length = CharacterLength(arg.substr(k));
+                return wrong("unknown option -" + shown(arg.substr(k, length)));
+            }
             std::string value;
             ++k;
             if (found->takesValue) {
@@ -84,10 +95,17 @@ ParsedArguments ParseArguments(std::span<const Argument> arguments,
     return parsed;
 }
 
-std::vector<Argument> ArgumentsOf(int argc, const char* const* argv)
+std::vector<AnsiString> OperandFiles(std::span<const Argument> operands,
+                                     const CommandLineRules& rules)
 {
-    std::vector<Argument> arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.push_back({argv[i]});
-    return arguments;
+    std::vector<AnsiString> files;
+    for (const Argument& operand : operands) {
+        if (rules.expand && operand.wildcards) {
+            for (AnsiString& file : rules.expand(operand))
+                files.push_back(std::move(file));
+        } else {
+            files.emplace_back(operand.text);
+        }
+    }
+    return files;
 }

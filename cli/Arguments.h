@@ -3,6 +3,9 @@
 // before operands that start with "-", and "-" alone an operand (standard input).
 #pragma once
 
+#include <base/AnsiString.h>
+
+#include <functional>
 #include <span>
 #include <string>
 #include <utility>
@@ -26,7 +29,7 @@ struct ParsedArguments {
     // The options in their order, each with its value (empty when it takes none).
     std::vector<std::pair<const OptionSpec*, std::string>> options;
     std::vector<Argument> operands;
-    std::string error; // what is wrong; empty when nothing
+    std::string error; // what is wrong, shown escaped; empty when nothing
 };
 
 // askHelp: the option that "/?" stands for, on systems where that asks for help; or null.
@@ -34,5 +37,14 @@ ParsedArguments ParseArguments(std::span<const Argument> arguments,
                                std::span<const OptionSpec> options,
                                const OptionSpec* askHelp = nullptr);
 
-// The words after the program's name, as they are.
-std::vector<Argument> ArgumentsOf(int argc, const char* const* argv);
+// The FILE operands a word stands for: itself, or on Windows the names its wildcards match.
+using ExpandOperand = std::function<std::vector<AnsiString>(const Argument&)>;
+
+struct CommandLineRules {
+    bool slashQuestionAsksHelp = false; // Windows: "/?"
+    ExpandOperand expand;               // unset: each word is one file
+};
+
+// The files the operands name, in their order, each word's wildcards expanded by the rules.
+std::vector<AnsiString> OperandFiles(std::span<const Argument> operands,
+                                     const CommandLineRules& rules);

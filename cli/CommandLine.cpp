@@ -1,13 +1,15 @@
 #include "cli/CommandLine.h"
 
-#include "cli/Arguments.h"
-
 const char* const kUsage =
     "Usage: pcm-extract [OPTION]... FILE...\n"
+    "  or:  pcm-extract -c [OPTION]... FILE\n"
     "Converts each compressed 8-bit sample file to a WAV file (mono, 8 bits, 22050 Hz)\n"
     "beside it, under the same name with the extension .WAV. An existing file of that\n"
-    "name is replaced, unless it is read-only.\n"
+    "name is replaced, unless it is read-only. A FILE of - is standard input, read to\n"
+    "its end, and its WAV file goes to standard output.\n"
     "\n"
+    "  -c, --stdout          write the WAV file to standard output (not a terminal);\n"
+    "                        one FILE only\n"
     "  -o, --output-dir=DIR  write the WAV files into DIR, which must exist\n"
     "  -n, --no-clobber      keep an output that exists already and skip its file\n"
     "  -q, --quiet           show only errors and warnings\n"
@@ -18,14 +20,15 @@ const char* const kUsage =
     "after more than one file how many were converted, skipped and failed.\n"
     "\n"
     "Exit status: 0 when every file was converted (or skipped with -n), 1 when any\n"
-    "failed or a message could not be written, 2 on a wrong command line.\n";
+    "failed or what it had to write could not be written, 2 on a wrong command line.\n";
 
 namespace {
 
 constexpr OptionSpec kOptions[] = {
-    {"output-dir", 'o', true},  {"no-clobber", 'n', false},  {"quiet", 'q', false},
-    {"help", 'h', false, true}, {"version", 0, false, true},
+    {"stdout", 'c', false}, {"output-dir", 'o', true},  {"no-clobber", 'n', false},
+    {"quiet", 'q', false},  {"help", 'h', false, true}, {"version", 0, false, true},
 };
+constexpr const OptionSpec* kHelp = &kOptions[4];
 
 CommandLine wrong(std::string error)
 {
@@ -37,14 +40,18 @@ CommandLine wrong(std::string error)
 
 } // namespace
 
-CommandLine ParseCommandLine(int argc, const char* const* argv)
+CommandLine ParseCommandLine(std::span<const Argument> arguments, const CommandLineRules& rules)
 {
-    ParsedArguments parsed = ParseArguments(ArgumentsOf(argc, argv), kOptions);
+    ParsedArguments parsed =
+        ParseArguments(arguments, kOptions, rules.slashQuestionAsksHelp ? kHelp : nullptr);
     if (!parsed.error.empty())
         return wrong(parsed.error);
     CommandLine line;
     for (const auto& [option, value] : parsed.options) {
         switch (option->shortName) {
+        case 'c':
+            line.toStandardOutput = true;
+            break;
         case 'o':
             line.outputFolder = AnsiString(value);
             line.outputFolderGiven = true;
@@ -63,11 +70,20 @@ CommandLine ParseCommandLine(int argc, const char* const* argv)
             return line;
         }
     }
-    for (const Argument& operand : parsed.operands)
-        line.files.emplace_back(operand.text);
+    line.files = OperandFiles(parsed.operands, rules);
     if (line.outputFolderGiven && line.outputFolder.IsEmpty())
         return wrong("the output folder is empty");
     if (line.files.empty())
         return wrong("no file given");
+    bool standardInput = false;
+    for (const AnsiString& file : line.files)
+        standardInput = standardInput || file == "-";
+    if (standardInput && (line.outputFolderGiven || line.files.size() > 1))
+        return wrong("- (standard input) is converted alone, to standard output");
+    if (line.toStandardOutput && line.outputFolderGiven)
+        return wrong("options -c and -o exclude each other");
+    if (line.toStandardOutput && line.files.size() > 1)
+        return wrong("option -c takes one file, not " + std::to_string(line.files.size()));
+    line.toStandardOutput = line.toStandardOutput || standardInput;
     return line;
 }

@@ -1,21 +1,98 @@
 #include "cli/Console.h"
 
+#include "cli/WindowsCommandLine.h"
+
+#include <base/FileNames.h>
+
 #include <windows.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <io.h>
+#include <string>
 
-// The C runtime expands the wildcards of the command line before main, as a Unix shell would.
+// The C runtime leaves the command line as it is: the program expands the wildcards itself,
+// knowing which words are FILEs and which stood in quotes.
 extern "C" {
 extern int _dowildcard;
-int _dowildcard = -1;
+int _dowildcard = 0;
 }
 
-void PrepareArguments(int&, char**&) {}
+namespace {
+
+std::string ansiText(const std::wstring& text)
+{
+    int size = WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr,
+                                   0, nullptr, nullptr);
+    std::string converted(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    if (size > 0)
+        WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()),
+                            converted.data(), size, nullptr, nullptr);
+    return converted;
+}
+
+std::wstring wideText(const std::string& text)
+{
+    int size =
+        MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring converted(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
+    if (size > 0)
+        MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()),
+                            converted.data(), size);
+    return converted;
+}
+
+HANDLE handleOf(std::FILE* stream)
+{
+    return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+}
+
+} // namespace
+
+std::vector<Argument> CommandArguments(int, char**)
+{
+    std::vector<Argument> words;
+    for (const WideArgument& word : SplitWindowsCommandLine(GetCommandLineW()))
+        words.push_back({ansiText(word.text), word.wildcards});
+    return words;
+}
+
+std::vector<AnsiString> ExpandWildcards(const Argument& word)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileExW(wideText(word.text).c_str(), FindExInfoBasic, &found,
+                                     FindExSearchNameMatch, nullptr, 0);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring name = found.cFileName;
+            if (name != L"." && name != L"..")
+                names.push_back(name);
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    if (names.empty())
+        return {AnsiString(word.text)};
+    std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
+        return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_LESS_THAN;
+    });
+    AnsiString folder = ExtractFilePath(AnsiString(word.text));
+    std::vector<AnsiString> files;
+    for (const std::wstring& name : names)
+        files.push_back(folder + AnsiString(ansiText(name)));
+    return files;
+}
+
+bool IsTerminal(std::FILE* stream)
+{
+    DWORD mode = 0;
+    HANDLE handle = handleOf(stream);
+    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != FALSE;
+}
 
 bool PrepareProgressLine(std::FILE* stream)
 {
-    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    HANDLE handle = handleOf(stream);
     DWORD mode = 0;
     if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode))
         return false; // a file, a pipe or the null device
@@ -24,13 +101,6 @@ bool PrepareProgressLine(std::FILE* stream)
         !SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING))
         return false;
     return true;
-}
-
-bool IsTerminal(std::FILE* stream)
-{
-    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-    DWORD mode = 0;
-    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
 }
 
 void MakeBinary(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }

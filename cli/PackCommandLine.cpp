@@ -1,5 +1,7 @@
 #include "cli/PackCommandLine.h"
 
+#include <base/Printable.h>
+
 #include <string_view>
 
 const char* const kPackUsage =
@@ -36,6 +38,7 @@ constexpr OptionSpec kOptions[] = {
     {"no-dither", 'D', false},  {"stdout", 'c', false},      {"quiet", 'q', false},
     {"help", 'h', false, true}, {"version", 0, false, true},
 };
+constexpr const OptionSpec* kHelp = &kOptions[6];
 
 PackCommandLine wrong(std::string error)
 {
@@ -54,9 +57,11 @@ bool isSuffix(std::string_view suffix)
 
 } // namespace
 
-PackCommandLine ParsePackCommandLine(std::span<const Argument> arguments)
+PackCommandLine ParsePackCommandLine(std::span<const Argument> arguments,
+                                     const CommandLineRules& rules)
 {
-    ParsedArguments parsed = ParseArguments(arguments, kOptions);
+    ParsedArguments parsed =
+        ParseArguments(arguments, kOptions, rules.slashQuestionAsksHelp ? kHelp : nullptr);
     if (!parsed.error.empty())
         return wrong(parsed.error);
     PackCommandLine line;
@@ -64,7 +69,7 @@ PackCommandLine ParsePackCommandLine(std::span<const Argument> arguments)
         switch (option->shortName) {
         case 'S':
             if (!isSuffix(value))
-                return wrong("the suffix " + value +
+                return wrong("the suffix " + Printable(value).str() +
                              " is no extension: give a dot and a name, "
                              "as .dat");
             line.suffix = AnsiString(value);
@@ -93,8 +98,7 @@ PackCommandLine ParsePackCommandLine(std::span<const Argument> arguments)
             return line;
         }
     }
-    for (const Argument& operand : parsed.operands)
-        line.files.emplace_back(operand.text);
+    line.files = OperandFiles(parsed.operands, rules);
     if (line.outputFolderGiven && line.outputFolder.IsEmpty())
         return wrong("the output folder is empty");
     if (line.files.empty())

@@ -23,6 +23,7 @@ struct PackCommandLine {
     std::string error;             // what is wrong, for Action::Wrong
 };
 
-PackCommandLine ParsePackCommandLine(std::span<const Argument> arguments);
+PackCommandLine ParsePackCommandLine(std::span<const Argument> arguments,
+                                     const CommandLineRules& rules = {});
 
 extern const char* const kPackUsage;

@@ -1,12 +1,15 @@
 #include "cli/TerminalView.h"
 
+#include <cstdio>
+
 void TerminalView::FileStarted(const extract::FileNames& names)
 {
     if (quiet_)
         return;
     endLine();
-    std::fprintf(out_, "FileName : %s\nOutFile  : %s\n", names.input.c_str(), names.output.c_str());
-    std::fflush(out_);
+    messages_.Write("FileName : " + names.input.str() + "\nOutFile  : " + names.output.str() +
+                    "\n");
+    messages_.Flush();
 }
 
 void TerminalView::Tenth(int tenth)
@@ -25,45 +28,45 @@ void TerminalView::FileEnded(const extract::FileResult& result)
         if (!quiet_)
             showStatus("Done.");
         break;
-    case extract::Outcome::Skipped:
+    case extract::Outcome::Kept:
         if (!quiet_)
-            showStatus(result.message);
+            showStatus(result.message.str());
         break;
     case extract::Outcome::Failed:
-        showStatus(result.message);
+        showStatus(messages_.Prefixed(result.message.view()));
         break;
     }
     endLine();
     if (!quiet_ && !result.note.IsEmpty())
-        std::fprintf(out_, "%s\n", result.note.c_str());
+        messages_.Write(result.note.str() + "\n");
     if (!result.warning.IsEmpty())
-        std::fprintf(out_, "%s\n", result.warning.c_str());
-    std::fflush(out_);
+        messages_.Write(messages_.Prefixed(result.warning.view()) + "\n");
+    messages_.Flush();
 }
 
 void TerminalView::BatchEnded(const extract::BatchResult& result)
 {
     if (quiet_ || result.files < 2)
         return;
-    std::fprintf(out_, "%s\n", result.Counts().c_str());
-    std::fflush(out_);
+    messages_.Write(result.Counts().str() + "\n");
+    messages_.Flush();
 }
 
-void TerminalView::showStatus(const AnsiString& text)
+void TerminalView::showStatus(const std::string& text)
 {
     if (interactive_) {
-        std::fprintf(out_, "\r%s\033[K", text.c_str());
+        messages_.Write("\r" + text + "\033[K");
         lineOpen_ = true;
     } else {
-        std::fprintf(out_, "%s\n", text.c_str());
+        messages_.Write(text + "\n");
     }
-    std::fflush(out_);
+    messages_.Flush();
 }
 
 void TerminalView::endLine()
 {
     if (lineOpen_)
-        std::fputc('\n', out_);
+        messages_.Write("\n");
     lineOpen_ = false;
-    std::fflush(out_);
+    messages_.Flush();
 }

@@ -1,19 +1,18 @@
 // Shows a batch on a terminal: each file's names as lines, then its progress and outcome as one
 // updating line when the stream is a terminal, else a line per change; after more than one
-// file the counts, and what a file's conversion was (its note). Quiet, only failures and
-// warnings.
+// file the counts, and what a file's conversion was (its note). Failures and warnings begin with
+// the program's name. Quiet, only those.
 #pragma once
 
+#include "cli/Messages.h"
 #include "extract/Converter.h"
-
-#include <cstdio>
 
 class TerminalView : public extract::BatchEvents {
 public:
     // progress: the text before the tenths, "Extracting..." or "Packing...".
-    TerminalView(std::FILE* out, bool interactive, bool quiet,
+    TerminalView(Messages& messages, bool interactive, bool quiet,
                  const char* progress = "Extracting...")
-        : out_(out), interactive_(interactive), quiet_(quiet), progress_(progress)
+        : messages_(messages), interactive_(interactive), quiet_(quiet), progress_(progress)
     {}
     ~TerminalView() { endLine(); }
     TerminalView(const TerminalView&) = delete;
@@ -27,10 +26,10 @@ public:
     void BatchEnded(const extract::BatchResult& result);
 
 private:
-    void showStatus(const AnsiString& text);
+    void showStatus(const std::string& text);
     void endLine();
 
-    std::FILE* out_;
+    Messages& messages_;
     bool interactive_;
     bool quiet_;
     const char* progress_;

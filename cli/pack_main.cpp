@@ -1,13 +1,18 @@
 // pcm-pack: packs the sound files named on the command line into streams, as one batch, or one
 // into standard output.
 #include "cli/Console.h"
+#include "cli/Messages.h"
 #include "cli/PackCommandLine.h"
 #include "cli/TerminalView.h"
 #include "extract/Packer.h"
 #include "extract/Signals.h"
 
+#include <base/FileNames.h>
+#include <base/Printable.h>
+
 #include <crt/files.h>
 #include <crt/process.h>
+#include <crt/stream.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -17,88 +22,107 @@
 
 namespace {
 
-// Standard output and error take what was written, or the run is a failure: a full disk or a
-// closed pipe must not pass for success.
-bool flushedWell()
+constexpr unsigned kStandardOutput = 1u << 1;
+constexpr unsigned kStandardError = 1u << 2;
+
+constexpr const char* kProgress = "Packing...";
+
+// What the run wrote must have arrived, or it is a failure: a full disk, a closed pipe or a
+// stream closed before the start must not pass for success.
+int finish(int status, Messages& messages)
 {
-    bool well = std::fflush(stdout) == 0 && !std::ferror(stdout);
-    return std::fflush(stderr) == 0 && !std::ferror(stderr) && well;
+    errno = 0;
+    bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+    if (failed)
+        messages.Error(std::string("cannot write standard output: ") +
+                       std::strerror(errno != 0 ? errno : EIO));
+    messages.Flush();
+    return (failed || messages.Lost()) && status == 0 ? 1 : status;
 }
 
-int finish(int status)
+// Help and version go to standard output.
+int show(const char* text, unsigned closed, Messages& messages)
 {
-    if (flushedWell())
-        return status;
-    return status == 0 ? 1 : status;
+    if ((closed & kStandardOutput) != 0) {
+        messages.Error(std::string("cannot write standard output: ") + std::strerror(EBADF));
+        return finish(1, messages);
+    }
+    std::fputs(text, stdout);
+    return finish(0, messages);
 }
 
 // One file, or standard input, to standard output: packed and proven whole before a byte goes
 // out.
-int packToStandardOutput(const PackCommandLine& line, const extract::PackOptions& options)
+int packToStandardOutput(const PackCommandLine& line, const extract::PackOptions& options,
+                         unsigned closed, Messages& messages)
 {
     const AnsiString& file = line.files.front();
     bool fromStandardInput = file == "-";
     if (fromStandardInput && IsTerminal(stdin)) {
-        std::fputs("pcm-pack: standard input is a terminal; a sound file is read from a file "
-                   "or a pipe\n",
-                   stderr);
-        return finish(2);
+        messages.Error("standard input is a terminal; a sound file is read from a file or a pipe");
+        return finish(2, messages);
     }
     if (IsTerminal(stdout)) {
-        std::fputs("pcm-pack: standard output is a terminal; a stream is written to a file or "
-                   "a pipe\n",
-                   stderr);
-        return finish(2);
+        messages.Error("standard output is a terminal; a stream is written to a file or a pipe");
+        return finish(2, messages);
     }
-    MakeBinary(stdout);
+    if ((closed & kStandardOutput) != 0) {
+        messages.Error(std::string("cannot write standard output: ") + std::strerror(EBADF));
+        return finish(1, messages);
+    }
     if (fromStandardInput)
         MakeBinary(stdin);
     extract::Packer packer(options);
     std::vector<std::uint8_t> stream;
     extract::FileResult result;
     {
-        TerminalView view(stderr, PrepareProgressLine(stderr), line.quiet, "Packing...");
+        TerminalView view(messages, PrepareProgressLine(stderr), line.quiet, kProgress);
         std::optional<AnsiString> path;
         if (!fromStandardInput)
             path = file;
         result = packer.PackToMemory(path, stream, view);
     }
     if (result.outcome != extract::Outcome::Converted)
-        return finish(1);
-    if (std::fwrite(stream.data(), 1, stream.size(), stdout) != stream.size() ||
-        std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "pcm-pack: cannot write standard output: %s\n", std::strerror(errno));
-        return finish(1);
+        return finish(1, messages);
+    crt::FILE* output = crt::fdopen(1, "wb");
+    if (output == nullptr) {
+        messages.Error(std::string("cannot write standard output: ") + std::strerror(errno));
+        return finish(1, messages);
     }
-    return finish(0);
+    crt::fwrite(stream.data(), 1, stream.size(), output);
+    if (crt::fclose(output) != 0) {
+        messages.Error(std::string("cannot write standard output: ") + std::strerror(errno));
+        return finish(1, messages);
+    }
+    return finish(0, messages);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
-    crt::openStandardDescriptors();
-    PrepareArguments(argc, argv);
-    PackCommandLine line = ParsePackCommandLine(ArgumentsOf(argc, argv));
+    unsigned closed = crt::openStandardDescriptors();
+    Messages messages(stderr, "pcm-pack", (closed & kStandardError) != 0);
+    CommandLineRules rules;
+    rules.slashQuestionAsksHelp = GetFileNameRules() == FileNameRules::Windows;
+    rules.expand = ExpandWildcards;
+    PackCommandLine line = ParsePackCommandLine(CommandArguments(argc, argv), rules);
     switch (line.action) {
     case PackCommandLine::Action::Help:
-        std::fputs(kPackUsage, stdout);
-        return finish(0);
+        return show(kPackUsage, closed, messages);
     case PackCommandLine::Action::Version:
-        std::fputs("pcm-pack " PCM_VERSION "\n", stdout);
-        return finish(0);
+        return show("pcm-pack " PCM_VERSION "\n", closed, messages);
     case PackCommandLine::Action::Wrong:
-        std::fprintf(stderr, "pcm-pack: %s\n%s", line.error.c_str(), kPackUsage);
-        return finish(2);
+        messages.Error(line.error);
+        messages.Write(kPackUsage);
+        return finish(2, messages);
     case PackCommandLine::Action::Pack:
         break;
     }
     if (!line.outputFolder.IsEmpty()) {
         std::optional<crt::PathInfo> folder = crt::pathInfo(line.outputFolder.c_str());
         if (!folder || !folder->isDirectory) {
-            std::fprintf(stderr, "pcm-pack: cannot write into %s: %s\n", line.outputFolder.c_str(),
-                         folder ? "not a folder" : crt::errorText(errno));
-            return finish(2);
+            messages.Error("cannot write into " + Printable(line.outputFolder.view()).str() + ": " +
+                           (folder ? "not a folder" : crt::errorText(errno)));
+            return finish(2, messages);
         }
     }
 
@@ -107,22 +131,28 @@ int main(int argc, char** argv)
     options.extension = line.suffix;
     options.replace = line.force;
     options.dither = line.dither;
+    options.pathsInMessages = true; // x/a.wav and y/a.wav read apart
     extract::HandleSignals();
-    int status = 1;
     try {
-        if (line.toStandardOutput) {
-            status = packToStandardOutput(line, options);
-        } else {
-            TerminalView view(stderr, PrepareProgressLine(stderr), line.quiet, "Packing...");
-            extract::Packer packer(options);
-            extract::BatchResult result = packer.PackFiles(line.files, view);
-            view.BatchEnded(result);
-            status = finish(result.failed > 0 ? 1 : 0);
-        }
+        if (line.toStandardOutput)
+            return packToStandardOutput(line, options, closed, messages);
+        TerminalView view(messages, PrepareProgressLine(stderr), line.quiet, kProgress);
+        extract::Packer packer(options);
+        extract::BatchResult result = packer.PackFiles(line.files, view);
+        view.BatchEnded(result);
+        return finish(result.Failed() > 0 ? 1 : 0, messages);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "\npcm-pack: %s\n", error.what());
-        status = finish(1);
+        messages.Write("\n");
+        messages.Error(Printable(error.what()).str());
     }
+    return finish(1, messages);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int status = run(argc, argv);
     if (status != 0)
         HoldOwnConsole(stderr);
     return status;

@@ -2,8 +2,12 @@
 
 #include "extract/FileChecks.h"
 #include "extract/OutputName.h"
-#include "extract/SafeOutput.h"
 #include "extract/WaveHeader.h"
+
+#include <base/FileNames.h>
+
+#include <cerrno>
+#include <new>
 
 namespace extract {
 namespace {
@@ -13,115 +17,280 @@ AnsiString because(const char* what, const AnsiString& name, int code)
     return AnsiString(what) + " " + name + ": " + crt::errorText(code);
 }
 
+AnsiString outOfMemory(const FileNames& said)
+{
+    return "Cannot convert " + said.input + ": out of memory";
+}
+
 // Why a decode that did not finish gives no output.
 AnsiString decodeFailure(const DecodeResult& decoded, int readError, int writeError,
-                         const FileNames& names)
+                         const FileNames& said)
 {
     switch (decoded.end) {
     case DecodeEnd::Finished:
         break;
     case DecodeEnd::ReadFailed:
-        return because("Cannot read", names.input, readError);
+        return because("Cannot read", said.input, readError);
     case DecodeEnd::WriteFailed:
-        return because("Cannot write", names.output, writeError);
+        return because("Cannot write", said.output, writeError);
     case DecodeEnd::InputEndedEarly:
-        return "Cannot read " + names.input + ": the file got shorter while it was read";
+        return "Cannot read " + said.input + ": the file got shorter while it was read";
     case DecodeEnd::OutputTooLarge:
-        return "Skipped " + names.input + ": decodes to more than a WAV file can hold";
+        return "Cannot convert " + said.input + ": it decodes to more than a WAV file can hold";
     }
     return AnsiString();
 }
+
+AnsiString cutWarning(const FileNames& said)
+{
+    return said.input + ": the stream ends inside a token; the file may be cut short";
+}
+
+// The progress of a decode made twice: the first pass shows as the tenths 0 to 4, the second
+// as 5 to 9, each once.
+class TwoPasses : public DecodeObserver {
+public:
+    explicit TwoPasses(DecodeObserver& shown) : shown_(shown) {}
+    void Second() { second_ = true; }
+    void Group() override { shown_.Group(); }
+    void Tenth(int tenth) override
+    {
+        int value = (second_ ? 5 : 0) + tenth / 2;
+        if (value != last_)
+            shown_.Tenth(last_ = value);
+    }
+
+private:
+    DecodeObserver& shown_;
+    bool second_ = false;
+    int last_ = -1;
+};
 
 } // namespace
 
 BatchResult Converter::ConvertFiles(const std::vector<AnsiString>& paths, BatchEvents& events)
 {
     BatchResult batch;
-    Written written;
-    for (const AnsiString& path : paths) {
-        FileResult result = convertFile(path, events, written);
+    Batch run;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        FileResult result = convertFile(paths[i], events, run, i + 1 == paths.size());
         batch.Add(result);
         events.FileEnded(result);
     }
     return batch;
 }
 
-FileResult Converter::convertFile(const AnsiString& path, BatchEvents& events, Written& written)
+FileNames Converter::said(const AnsiString& inputPath, const AnsiString& outputPath,
+                          const FileNames& names) const
+{
+    return options_.pathsInMessages ? PathsOf(inputPath, outputPath) : names;
+}
+
+FileResult Converter::convertFile(const AnsiString& path, BatchEvents& events, Batch& batch,
+                                  bool last)
 {
     FileResult result;
     result.path = path;
-    AnsiString outputPath = OutputName(path, options_.outputFolder);
-    result.names = NamesOf(path, outputPath);
-    const FileNames& names = result.names;
-    events.FileStarted(names);
+    // Named after what it opens: on Windows "x.snd." is x.snd, whose output is x.WAV.
+    AnsiString opened = PathAsOpened(path);
+    AnsiString outputPath = OutputName(opened, options_.outputFolder);
+    result.names = NamesOf(opened, outputPath);
+    const FileNames said = this->said(path, outputPath, result.names);
+    events.FileStarted(result.names);
+    try {
+        convert(result, opened, outputPath, said, events, batch);
+    } catch (const std::bad_alloc&) {
+        // Whatever the file held is freed by now; the next file may fit.
+        result.outcome = Outcome::Failed;
+        result.message = outOfMemory(said);
+        result.warning = AnsiString();
+    }
+    // The folders' new names reach the disk before the batch is told done; should that fail,
+    // its outputs may not outlast a power cut, and the last file says so.
+    if (last) {
+        int code = batch.flushes.Flush();
+        if (code != 0 && result.outcome != Outcome::Failed) {
+            result.outcome = Outcome::Failed;
+            result.message = because("Cannot write", said.output, code);
+            result.warning = AnsiString();
+        }
+    }
+    return result;
+}
+
+void Converter::convert(FileResult& result, const AnsiString& opened, const AnsiString& outputPath,
+                        const FileNames& said, BatchEvents& events, Batch& batch)
+{
     auto fail = [&](AnsiString why) {
         result.outcome = Outcome::Failed;
         result.message = std::move(why);
-        return result;
+        result.warning = AnsiString();
+    };
+    auto cannotWrite = [&](int code) {
+        fail(code == ENOMEM ? outOfMemory(said) : because("Cannot write", said.output, code));
+    };
+    auto alreadyWritten = [&](const AnsiString& from) {
+        fail("Cannot convert " + said.input + ": " + said.output + " was already written from " +
+             from);
+    };
+    auto keep = [&] {
+        result.outcome = Outcome::Kept;
+        result.message = "Skipped " + said.input + ": " + said.output + " exists already";
+    };
+    // A folder at the output name, or reached through a symbolic link there, is no output to
+    // keep: nothing would be written.
+    auto folderThere = [&] {
+        std::optional<crt::PathInfo> there = crt::pathInfo(outputPath.c_str());
+        return there && there->isDirectory;
+    };
+    // The input of an output of this batch that a rename onto the output name would replace
+    // now, a symbolic link not followed; or, with a claim, of one that a drop handled during the
+    // conversion wrote.
+    auto writtenAtOutput = [&](const FilesInUse::Claim* claim) -> const AnsiString* {
+        std::optional<crt::PathInfo> there = crt::linkInfo(outputPath.c_str());
+        if (!there)
+            return nullptr;
+        if (auto earlier = batch.written.find(there->id); earlier != batch.written.end())
+            return &earlier->second;
+        return claim != nullptr ? claim->WrittenMeanwhile(there->id) : nullptr;
     };
 
-    auto writtenBefore = [&](auto same) -> const WrittenOutput* {
-        for (const WrittenOutput& earlier : written)
-            if (same(earlier))
-                return &earlier;
-        return nullptr;
-    };
-    auto alreadyWritten = [&](const WrittenOutput& earlier) {
-        return "Skipped " + names.input + ": " + names.output + " was already written from " +
-               earlier.from;
-    };
-
-    if (options_.keepExisting) {
-        if (std::optional<crt::PathInfo> existing = crt::pathInfo(outputPath.c_str())) {
-            auto sameFile = [&](const WrittenOutput& earlier) {
-                return earlier.id == existing->id;
-            };
-            if (const WrittenOutput* earlier = writtenBefore(sameFile))
-                return fail(alreadyWritten(*earlier));
-            result.outcome = Outcome::Skipped;
-            result.message = "Skipped " + names.input + ": " + names.output + " exists already";
-            return result;
-        }
-    }
-    CheckedFile checked = CheckFile(path, outputPath, names);
+    if (const AnsiString* from = writtenAtOutput(nullptr))
+        return alreadyWritten(*from);
+    if (options_.keepExisting && crt::linkInfo(outputPath.c_str()) && !folderThere())
+        return keep();
+    CheckedFile checked = CheckFile(opened, outputPath, said);
     if (!checked.failure.IsEmpty())
         return fail(checked.failure);
-    auto sameKey = [&](const WrittenOutput& earlier) {
-        return earlier.key.SameAs(checked.entry.output);
-    };
-    if (const WrittenOutput* earlier = writtenBefore(sameKey))
-        return fail(alreadyWritten(*earlier));
     if (inUse_.Conflicts(checked.entry))
-        return fail("Skipped " + names.input + ": the conversion in progress is using it");
+        return fail("Cannot convert " + said.input + ": the conversion in progress is using it");
 
     SafeOutput output;
     if (int code = output.Create(outputPath))
-        return fail(because("Cannot write", names.output, code));
+        return cannotWrite(code);
     checked.entry.temporary = crt::fileIdentity(output.Stream());
     static const unsigned char reservation[kWaveHeaderSize] = {};
     crt::fwrite(reservation, sizeof reservation, 1, output.Stream());
 
-    DecodeResult decoded;
     {
         FilesInUse::Claim claim(inUse_, checked.entry);
-        decoded = ExtractPcm(checked.input.get(), output.Stream(), checked.length, 0, 0, events);
+        DecodeResult decoded =
+            ExtractPcm(checked.input.get(), output.Stream(), checked.length, 0, 0, events);
+        AnsiString failure = decodeFailure(decoded, crt::errorCode(checked.input.get()),
+                                           crt::errorCode(output.Stream()), said);
+        checked.input.reset();
+        if (!failure.IsEmpty())
+            return fail(failure);
+        WriteWaveHeader(output.Stream(), decoded.samples);
+        if (decoded.readPastEnd)
+            result.warning = cutWarning(said);
+
+        // A drop handled meanwhile may have written a file that this name reaches too.
+        if (const AnsiString* from = writtenAtOutput(&claim))
+            return alreadyWritten(*from);
+
+        int code = output.Commit({.replace = !options_.keepExisting, .flushes = &batch.flushes});
+        if (code == EEXIST && options_.keepExisting) {
+            // Something came to have the output's name during the conversion.
+            if (folderThere())
+                return fail("Cannot write " + said.output + ": a folder has that name");
+            result.warning = AnsiString();
+            return keep();
+        }
+        if (code == SafeOutput::kTargetReadOnly)
+            return fail("Cannot write " + said.output + ": the file is read-only");
+        if (code != 0)
+            return cannotWrite(code);
     }
-    AnsiString failure = decodeFailure(decoded, crt::errorCode(checked.input.get()),
-                                       crt::errorCode(output.Stream()), names);
-    checked.input.reset();
-    if (!failure.IsEmpty())
+    if (std::optional<crt::FileId> committed = output.Committed()) {
+        inUse_.Written(*committed, said.input);
+        batch.written.emplace(*committed, said.input);
+    }
+}
+
+FileResult Converter::ConvertToStream(const std::optional<AnsiString>& path, crt::FILE* output,
+                                      BatchEvents& events)
+{
+    FileResult result;
+    result.names = {kStandardInputName, kStandardOutputName};
+    FileNames said = result.names;
+    if (path) {
+        result.path = *path;
+        result.names.input = NamesOf(PathAsOpened(*path), AnsiString()).input;
+        said.input =
+            options_.pathsInMessages ? PathsOf(*path, AnsiString()).input : result.names.input;
+    }
+    events.FileStarted(result.names);
+    try {
+        convertToStream(path, result, said, output, events);
+    } catch (const std::bad_alloc&) {
+        // What reached the output stays there; the result says the file failed.
+        result.outcome = Outcome::Failed;
+        result.message = outOfMemory(said);
+        result.warning = AnsiString();
+    }
+    events.FileEnded(result);
+    return result;
+}
+
+void Converter::convertToStream(const std::optional<AnsiString>& path, FileResult& result,
+                                const FileNames& said, crt::FILE* output, BatchEvents& events)
+{
+    auto fail = [&](AnsiString why) {
+        result.outcome = Outcome::Failed;
+        result.message = std::move(why);
+        result.warning = AnsiString();
+    };
+    auto cannot = [&](const char* what, const AnsiString& name, int code) {
+        fail(code == ENOMEM ? outOfMemory(said) : because(what, name, code));
+    };
+    InputStream input;
+    std::uint32_t length = 0;
+    if (path) {
+        CheckedFile checked = CheckInput(PathAsOpened(*path), said.input);
+        if (!checked.failure.IsEmpty())
+            return fail(checked.failure);
+        input = std::move(checked.input);
+        length = checked.length;
+    } else {
+        // One byte more than a stream may have, to tell that it has more.
+        input.reset(crt::freadall(0, 0x100000000ull));
+        if (!input)
+            return cannot("Cannot read", said.input, errno);
+        auto got = static_cast<std::int64_t>(crt::fbuffered(input.get()).size());
+        AnsiString failure = CheckContent(input.get(), got, said.input, false);
+        if (!failure.IsEmpty())
+            return fail(failure);
+        length = static_cast<std::uint32_t>(got);
+    }
+
+    // The first pass counts the samples; a file that changes meanwhile shows in the second.
+    TwoPasses progress(events);
+    std::unique_ptr<crt::FILE, CloseStream> counter(crt::fdiscard());
+    if (!counter)
+        return cannot("Cannot convert", said.input, errno);
+    DecodeResult counted = ExtractPcm(input.get(), counter.get(), length, 0, 0, progress);
+    if (AnsiString failure = decodeFailure(counted, crt::errorCode(input.get()), 0, said);
+        !failure.IsEmpty())
         return fail(failure);
 
-    WriteWaveHeader(output.Stream(), static_cast<std::uint32_t>(kWaveHeaderSize + decoded.samples));
-    if (int code = output.Commit())
-        return fail(because("Cannot write", names.output, code));
-    std::optional<crt::PathInfo> committed = crt::pathInfo(outputPath.c_str());
-    written.push_back({checked.entry.output,
-                       committed ? std::optional(committed->id) : std::nullopt, names.input});
+    WaveHeaderBytes header = WaveHeader(counted.samples);
+    crt::fwrite(header.data(), header.size(), 1, output);
+    progress.Second();
+    DecodeResult decoded = ExtractPcm(input.get(), output, length, 0, 0, progress, counted.samples);
+    crt::fflush(output);
+    bool changed = decoded.end == DecodeEnd::OutputTooLarge ||
+                   (decoded.end == DecodeEnd::Finished && decoded.samples != counted.samples);
+    if (changed && !crt::ferror(output))
+        return fail("Cannot read " + said.input + ": the file changed while it was read");
+    if (AnsiString failure =
+            decodeFailure(decoded, crt::errorCode(input.get()), crt::errorCode(output), said);
+        !failure.IsEmpty())
+        return fail(failure);
+    if (crt::ferror(output))
+        return fail(because("Cannot write", said.output, crt::errorCode(output)));
     if (decoded.readPastEnd)
-        result.warning =
-            names.input + ": the stream ends inside a token; the file may be cut short";
-    return result;
+        result.warning = cutWarning(said);
 }
 
 } // namespace extract

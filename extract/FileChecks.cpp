@@ -3,6 +3,8 @@
 #include <base/FileNames.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace extract {
@@ -13,6 +15,16 @@ AnsiString because(const char* what, const AnsiString& name, int code)
     return AnsiString(what) + " " + name + ": " + crt::errorText(code);
 }
 
+AnsiString cannot(const char* verb, const AnsiString& name, const char* why)
+{
+    return "Cannot " + AnsiString(verb) + " " + name + ": " + why;
+}
+
+AnsiString cannotConvert(const AnsiString& name, const char* why)
+{
+    return cannot("convert", name, why);
+}
+
 CheckedFile refused(AnsiString why)
 {
     CheckedFile checked;
@@ -20,25 +32,82 @@ CheckedFile refused(AnsiString why)
     return checked;
 }
 
+// A RIFF file of form WAVE: "RIFF", its size, "WAVE".
+bool isWaveFile(crt::FILE* input)
+{
+    unsigned char head[12];
+    std::size_t got = 0;
+    for (int c; got < sizeof head && (c = crt::fgetc(input)) >= 0; ++got)
+        head[got] = static_cast<unsigned char>(c);
+    return got == sizeof head && std::memcmp(head, "RIFF", 4) == 0 &&
+           std::memcmp(head + 8, "WAVE", 4) == 0;
+}
+
+constexpr const char* kNoLength = "not a file with a known length";
+
 } // namespace
 
-CheckedFile CheckInput(const AnsiString& path, const FileNames& names)
+AnsiString CheckContent(crt::FILE* input, std::int64_t length, const AnsiString& saidInput,
+                        bool isFile)
+{
+    if (length > 0xFFFFFFFFll)
+        return cannotConvert(saidInput, "larger than 4 GB");
+    bool wave = isWaveFile(input);
+    bool holdsBytes = crt::ftell(input) > 0;
+    int readError = crt::errorCode(input);
+    crt::fseek(input, 0, SEEK_SET);
+    if (readError != 0)
+        return because("Cannot read", saidInput, readError);
+    if (length == 0)
+        return holdsBytes ? cannotConvert(saidInput, kNoLength)
+                          : cannotConvert(saidInput, isFile ? "the file is empty" : "it is empty");
+    if (wave)
+        return saidInput + " is a WAV file already";
+    return AnsiString();
+}
+
+CheckedFile OpenInput(const AnsiString& path, const AnsiString& saidInput, const char* verb)
 {
     std::optional<crt::PathInfo> dropped = crt::pathInfo(path.c_str());
     if (dropped && !dropped->isDirectory && !dropped->isRegular)
-        return refused("Skipped " + names.input + ": not a regular file");
+        return refused(cannot(verb, saidInput, "not a regular file"));
     CheckedFile checked;
     checked.input.reset(crt::fopen(path.c_str(), "rb"));
-    if (!checked.input)
-        return refused(because("Cannot open", names.input, errno));
+    if (!checked.input) {
+        if (errno == ENOMEM) // no room for the stream's buffer
+            return refused(cannot(verb, saidInput, "out of memory"));
+        // What the streams say of a pipe or a device that the check above did not see.
+        if (errno == EINVAL)
+            return refused(cannot(verb, saidInput, "not a regular file"));
+        return refused(because("Cannot open", saidInput, errno));
+    }
     std::optional<crt::FileId> id = crt::fileIdentity(checked.input.get());
     if (!id)
-        return refused(because("Cannot open", names.input, errno));
+        return refused(because("Cannot open", saidInput, errno));
     checked.entry.input = *id;
     return checked;
 }
 
-void CheckOutput(const AnsiString& outputPath, const FileNames& names, CheckedFile& checked)
+CheckedFile CheckInput(const AnsiString& path, const AnsiString& saidInput)
+{
+    CheckedFile checked = OpenInput(path, saidInput);
+    if (!checked.failure.IsEmpty())
+        return checked;
+    int fd = crt::fileno(checked.input.get());
+    std::int64_t length = crt::fileLength(fd);
+    if (length < 0)
+        return refused(because("Cannot read", saidInput, errno));
+    if (!crt::lengthIsKnown(fd))
+        return refused(cannotConvert(saidInput, kNoLength));
+    AnsiString failure = CheckContent(checked.input.get(), length, saidInput, true);
+    if (!failure.IsEmpty())
+        return refused(failure);
+    checked.length = static_cast<std::uint32_t>(length);
+    return checked;
+}
+
+void CheckOutput(const AnsiString& outputPath, const FileNames& said, CheckedFile& checked,
+                 const char* verb)
 {
     auto refuse = [&](AnsiString why) {
         checked.failure = std::move(why);
@@ -46,42 +115,32 @@ void CheckOutput(const AnsiString& outputPath, const FileNames& names, CheckedFi
     };
     if (std::optional<crt::PathInfo> existing = crt::pathInfo(outputPath.c_str())) {
         if (existing->isDirectory)
-            return refuse("Cannot write " + names.output + ": a folder has that name");
+            return refuse("Cannot write " + said.output + ": a folder has that name");
         if (existing->id == checked.entry.input)
-            return refuse("Skipped " + names.input + ": its output would replace it");
-        if (!crt::isWritable(outputPath.c_str()))
-            return refuse("Cannot write " + names.output + ": the file is read-only");
+            return refuse(cannot(verb, said.input, "its output would replace it"));
+        if (int refusal = crt::writeRefusal(outputPath.c_str()))
+            return refuse(refusal == EACCES
+                              ? "Cannot write " + said.output + ": the file is read-only"
+                              : because("Cannot write", said.output, refusal));
         checked.entry.existingOutput = existing->id;
     } else if (errno != ENOENT) {
         // A name too long for the file system, say: known now rather than after the decode.
-        return refuse(because("Cannot write", names.output, errno));
+        return refuse(because("Cannot write", said.output, errno));
     }
     // The output's folder by its identity, so that two spellings of one folder meet.
     AnsiString folder = ExtractFilePath(outputPath);
     std::optional<crt::PathInfo> folderInfo =
         crt::pathInfo(folder.IsEmpty() ? "." : folder.c_str());
     if (!folderInfo)
-        return refuse(because("Cannot write", names.output, errno));
+        return refuse(because("Cannot write", said.output, errno));
     checked.entry.output = OutputKey{folderInfo->id, ExtractFileName(outputPath).str()};
 }
 
-CheckedFile CheckFile(const AnsiString& path, const AnsiString& outputPath, const FileNames& names)
+CheckedFile CheckFile(const AnsiString& path, const AnsiString& outputPath, const FileNames& said)
 {
-    CheckedFile checked = CheckInput(path, names);
-    if (!checked.failure.IsEmpty())
-        return checked;
-    CheckOutput(outputPath, names, checked);
-    if (!checked.failure.IsEmpty())
-        return checked;
-
-    std::int64_t length = crt::fileLength(crt::fileno(checked.input.get()));
-    if (length < 0)
-        return refused(because("Cannot read", names.input, errno));
-    if (length == 0)
-        return refused("Skipped " + names.input + ": the file is empty");
-    if (length > 0xFFFFFFFFll)
-        return refused("Skipped " + names.input + ": larger than 4 GB");
-    checked.length = static_cast<std::uint32_t>(length);
+    CheckedFile checked = CheckInput(path, said.input);
+    if (checked.failure.IsEmpty())
+        CheckOutput(outputPath, said, checked);
     return checked;
 }
 

@@ -1,6 +1,8 @@
-// The checks made before a file is converted: that it is a regular file that opens, that its
-// output can be written without harming it or anything else, and that its length is one the
-// decoder and a WAV file can take.
+// The checks made before a file is converted: that it is a regular file that opens, that what
+// it holds can be a stream (it has a length the decoder and a WAV file can take, and is no WAV
+// file), and that its output can be written without harming it or anything else. The packer
+// takes the first and the last of them. A refusal says what cannot be done with the file:
+// "Cannot convert x.snd: ...", "Cannot pack x.wav: ...".
 #pragma once
 
 #include "extract/FilesInUse.h"
@@ -27,12 +29,22 @@ struct CheckedFile {
     FilesInUse::Entry entry; // what its conversion will hold; the temporary file comes later
 };
 
-CheckedFile CheckFile(const AnsiString& path, const AnsiString& outputPath, const FileNames& names);
+// The messages name the files by said: their shown names or their paths.
+CheckedFile CheckFile(const AnsiString& path, const AnsiString& outputPath, const FileNames& said);
+// The checks of the input alone, for an output that is no file of its own.
+CheckedFile CheckInput(const AnsiString& path, const AnsiString& saidInput);
+// Why an input of this length, open at its start, cannot be converted; empty when it can. The
+// stream is at its start again afterwards. isFile: the input is a file, not standard input.
+AnsiString CheckContent(crt::FILE* input, std::int64_t length, const AnsiString& saidInput,
+                        bool isFile);
 
-// The checks of the input alone: a regular file that opens. Fills failure, input and entry.input.
-CheckedFile CheckInput(const AnsiString& path, const FileNames& names);
-// The checks of the output for an input that passed CheckInput: that writing it harms nothing.
-// Fills checked.failure, or checked.entry's output and existing output.
-void CheckOutput(const AnsiString& outputPath, const FileNames& names, CheckedFile& checked);
+// That the input is a regular file that opens, whatever it holds. Fills failure, or input and
+// entry.input.
+CheckedFile OpenInput(const AnsiString& path, const AnsiString& saidInput,
+                      const char* verb = "convert");
+// That writing the output of an input that opened harms nothing. Fills checked.failure (and
+// closes the input), or checked.entry's output and existing output.
+void CheckOutput(const AnsiString& outputPath, const FileNames& said, CheckedFile& checked,
+                 const char* verb = "convert");
 
 } // namespace extract

@@ -5,6 +5,7 @@
 
 #include "extract/Converter.h"
 #include "extract/Results.h"
+#include "extract/SafeOutput.h"
 
 #include <base/AnsiString.h>
 
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace extract {
@@ -24,6 +26,8 @@ struct PackOptions {
     bool replace = false;
     // Converted samples are dithered as they become 8-bit; else rounded.
     bool dither = true;
+    // Messages name the files by their paths as given instead of their file names.
+    bool pathsInMessages = false;
 };
 
 class Packer {
@@ -38,15 +42,23 @@ public:
                             std::vector<std::uint8_t>& stream, BatchEvents& events);
 
 private:
-    struct WrittenOutput {
-        crt::FileId id;
-        AnsiString from; // the shown name of the input it was packed from
+    struct Batch {
+        // What the batch wrote so far, by identity, and the input each came from as the
+        // messages name it: a later file of the batch does not replace it, whatever name it is
+        // reached by.
+        std::unordered_map<crt::FileId, AnsiString, crt::FileIdHash> written;
+        FolderFlushes flushes;
     };
 
-    FileResult packFile(const AnsiString& path, BatchEvents& events);
+    // last: the batch's folders are flushed once this file is done.
+    FileResult packFile(const AnsiString& path, BatchEvents& events, Batch& batch, bool last);
+    void pack(FileResult& result, const AnsiString& opened, const AnsiString& outputPath,
+              const FileNames& said, BatchEvents& events, Batch& batch);
+    void packToMemory(const std::optional<AnsiString>& path, FileResult& result,
+                      const FileNames& said, std::vector<std::uint8_t>& stream,
+                      BatchEvents& events);
 
     PackOptions options_;
-    std::vector<WrittenOutput> written_; // by this object: a later file does not replace them
 };
 
 } // namespace extract

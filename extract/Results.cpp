@@ -11,12 +11,11 @@ void BatchResult::Add(const FileResult& file)
     case Outcome::Converted:
         ++converted;
         break;
-    case Outcome::Skipped:
+    case Outcome::Kept:
         ++skipped;
         break;
     case Outcome::Failed:
-        ++failed;
-        lastFailure = file.message;
+        failures.push_back(file);
         break;
     }
 }
@@ -26,25 +25,23 @@ void BatchResult::Add(const BatchResult& other)
     files += other.files;
     converted += other.converted;
     skipped += other.skipped;
-    failed += other.failed;
-    if (other.failed > 0)
-        lastFailure = other.lastFailure;
+    failures.insert(failures.end(), other.failures.begin(), other.failures.end());
 }
 
 AnsiString BatchResult::FailureSummary() const
 {
-    if (failed == 0 || files < 2)
+    if (failures.empty() || files < 2)
         return AnsiString();
-    AnsiString summary = "Done. " + AnsiString(std::to_string(failed)) + " of " +
+    AnsiString summary = "Done. " + AnsiString(std::to_string(Failed())) + " of " +
                          AnsiString(std::to_string(files)) + " files failed";
-    return failed == 1 ? summary + ": " + lastFailure : summary + ".";
+    return Failed() == 1 ? summary + ": " + failures.back().message : summary + ".";
 }
 
 AnsiString BatchResult::Counts() const
 {
     auto count = [](std::size_t n) { return AnsiString(std::to_string(n)); };
     return count(files) + (files == 1 ? " file: " : " files: ") + count(converted) +
-           " converted, " + count(skipped) + " skipped, " + count(failed) + " failed";
+           " converted, " + count(skipped) + " skipped, " + count(Failed()) + " failed";
 }
 
 } // namespace extract

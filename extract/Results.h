@@ -16,7 +16,7 @@ struct FileNames {
 
 enum class Outcome {
     Converted, // the output was written
-    Skipped,   // an existing output was kept, as asked
+    Kept,      // an existing output was kept, as asked (-n): the file is skipped, not failed
     Failed,    // nothing was written: the file could not be converted or was refused
 };
 
@@ -24,7 +24,8 @@ struct FileResult {
     AnsiString path; // as given
     FileNames names;
     Outcome outcome = Outcome::Converted;
-    // Why the file was skipped or failed, in a sentence that names it: "Cannot open x.snd: ...".
+    // Why the file failed, or that its output was kept, in a sentence that names it: "Cannot
+    // open x.snd: ...", "Skipped x.snd: x.WAV exists already".
     AnsiString message;
     // Something the user should know of a converted file; empty when nothing.
     AnsiString warning;
@@ -35,10 +36,11 @@ struct FileResult {
 struct BatchResult {
     std::size_t files = 0;
     std::size_t converted = 0;
-    std::size_t skipped = 0;
-    std::size_t failed = 0;
-    AnsiString lastFailure; // the message of the last file that failed
+    std::size_t skipped = 0; // kept outputs
+    // The files that failed, in the order they ended, each with its path and why.
+    std::vector<FileResult> failures;
 
+    std::size_t Failed() const { return failures.size(); }
     void Add(const FileResult& file);
     void Add(const BatchResult& other);
     // The closing line of a batch in which more than one file was given and any failed:

@@ -20,25 +20,32 @@ void put32(unsigned char* at, std::uint32_t value)
 
 } // namespace
 
-void WriteWaveHeader(crt::FILE* output, std::uint32_t outputLength)
+WaveHeaderBytes WaveHeader(std::uint64_t samples)
 {
-    unsigned char header[kWaveHeaderSize];
-    std::memcpy(header + 0, "RIFF", 4);
-    put32(header + 4, outputLength - 8);
-    std::memcpy(header + 8, "WAVE", 4);
-    std::memcpy(header + 12, "fmt ", 4);
-    put32(header + 16, 16);
-    put16(header + 20, 1); // PCM
-    put16(header + 22, 1); // one channel
-    put32(header + 24, 22050);
-    put32(header + 28, 22050); // bytes per second
-    put16(header + 32, 1);     // block alignment
-    put16(header + 34, 8);     // bits per sample
-    std::memcpy(header + 36, "data", 4);
-    put32(header + 40, outputLength - kWaveHeaderSize);
+    auto data = static_cast<std::uint32_t>(samples);
+    WaveHeaderBytes header;
+    unsigned char* h = header.data();
+    std::memcpy(h + 0, "RIFF", 4);
+    put32(h + 4, kWaveHeaderSize - 8 + data);
+    std::memcpy(h + 8, "WAVE", 4);
+    std::memcpy(h + 12, "fmt ", 4);
+    put32(h + 16, 16);
+    put16(h + 20, 1); // PCM
+    put16(h + 22, 1); // one channel
+    put32(h + 24, 22050);
+    put32(h + 28, 22050); // bytes per second
+    put16(h + 32, 1);     // block alignment
+    put16(h + 34, 8);     // bits per sample
+    std::memcpy(h + 36, "data", 4);
+    put32(h + 40, data);
+    return header;
+}
 
+void WriteWaveHeader(crt::FILE* output, std::uint64_t samples)
+{
+    WaveHeaderBytes header = WaveHeader(samples);
     crt::fseek(output, 0, SEEK_SET);
-    crt::fwrite(header, sizeof header, 1, output);
+    crt::fwrite(header.data(), header.size(), 1, output);
 }
 
 } // namespace extract

@@ -3,17 +3,20 @@
 
 #include <crt/stream.h>
 
+#include <array>
 #include <cstdint>
 
 namespace extract {
 
 inline constexpr std::uint32_t kWaveHeaderSize = 44;
-// The most samples a WAV file holds: its sizes are 32-bit, and the whole file's length, header
-// included, is one of them.
-inline constexpr std::uint64_t kMaxWaveSamples = 0xFFFFFFFFull - kWaveHeaderSize;
+// The most samples a WAV file holds: the RIFF chunk's 32-bit size counts the 36 bytes of the
+// header behind it and the samples.
+inline constexpr std::uint64_t kMaxWaveSamples = 0xFFFFFFFFull - (kWaveHeaderSize - 8);
 
-// Writes the header over the start of an output of outputLength bytes in all: the header and
-// the outputLength - 44 samples behind it.
-void WriteWaveHeader(crt::FILE* output, std::uint32_t outputLength);
+using WaveHeaderBytes = std::array<unsigned char, kWaveHeaderSize>;
+// The header of a WAV file of this many samples (at most kMaxWaveSamples).
+WaveHeaderBytes WaveHeader(std::uint64_t samples);
+// Writes that header over the start of an output whose samples follow it.
+void WriteWaveHeader(crt::FILE* output, std::uint64_t samples);
 
 } // namespace extract

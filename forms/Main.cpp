@@ -1,6 +1,10 @@
 #include "forms/Main.h"
 
 #include "forms/About.h"
+#include "forms/Failures.h"
+#include "forms/WindowTexts.h"
+
+#include "extract/OutputName.h"
 
 #include <cstdio>
 
@@ -11,6 +15,8 @@ TForm1::TForm1(TComponent* Owner)
 {
     Form1->Caption = Application->Title;
     Form1->AcceptFiles = true;
+    L_Status->OnClick = [this](TObject* Sender) { L_StatusClick(Sender); };
+    ShowStatus(L_Status->Caption);
 }
 
 TForm1::~TForm1() = default;
@@ -25,56 +31,83 @@ void TForm1::B_AboutClick(TObject*)
 void TForm1::FilesDropped(const std::vector<TDroppedItem>& Items)
 {
     std::vector<AnsiString> paths;
-    std::vector<AnsiString> refusals;
+    std::vector<TDroppedItem> refused;
     for (const TDroppedItem& item : Items) {
         if (item.Refusal.IsEmpty())
             paths.push_back(item.Path);
         else
-            refusals.push_back(item.Refusal);
+            refused.push_back(item);
     }
-    ConvertDrop(paths, refusals);
+    ConvertDrop(paths, refused);
 }
 
 void TForm1::ConvertDrop(const std::vector<AnsiString>& paths,
-                         const std::vector<AnsiString>& refusals)
+                         const std::vector<TDroppedItem>& refused)
 {
     // What the labels showed when this drop came, to show again if it interrupted a file.
     AnsiString fileName = L_FileName->Caption;
     AnsiString outFile = L_OutFile->Caption;
     AnsiString status = L_Status->Caption;
-    bool interrupts = !nested_.empty();
+    bool interrupts = converting_ > 0;
+    if (!interrupts)
+        LastDrop = {};
 
-    nested_.emplace_back();
-    extract::BatchResult result;
-    for (const AnsiString& refusal : refusals) {
-        L_Status->Caption = refusal;
-        extract::FileResult refused;
-        refused.outcome = extract::Outcome::Failed;
-        refused.message = refusal;
-        result.Add(refused);
+    struct Converting {
+        int& count;
+        explicit Converting(int& c) : count(++c) {}
+        ~Converting() { --count; }
+    } converting(converting_);
+    for (const TDroppedItem& item : refused) {
+        extract::FileResult result;
+        result.path = item.Path;
+        result.names = {extract::ShownPath(item.Path), "none."};
+        result.outcome = extract::Outcome::Failed;
+        result.message = item.Refusal;
+        FileStarted(result.names);
+        FileEnded(result);
     }
-    try {
-        result.Add(converter_.ConvertFiles(paths, *this));
-    } catch (...) {
-        nested_.pop_back();
-        throw;
-    }
-    FailedFiles += static_cast<int>(result.failed);
-    result.Add(nested_.back());
-    nested_.pop_back();
+    converter_.ConvertFiles(paths, *this);
 
     if (interrupts) {
         // The interrupted file goes on where it was; what failed here is told when its own
         // drop is done.
-        nested_.back().Add(result);
         L_FileName->Caption = fileName;
         L_OutFile->Caption = outFile;
-        L_Status->Caption = status;
+        ShowStatus(status);
         return;
     }
-    AnsiString summary = result.FailureSummary();
+    AnsiString summary = LastDrop.FailureSummary();
     if (!summary.IsEmpty())
-        L_Status->Caption = summary;
+        ShowStatus(summary);
+}
+
+bool TForm1::StatusTellsFailures() const
+{
+    if (LastDrop.failures.empty())
+        return false;
+    AnsiString shown = L_Status->Caption;
+    // A file's failure is shown as it ends, and a drop's closing line replaces it.
+    return shown == LastDrop.failures.back().message || shown == LastDrop.FailureSummary();
+}
+
+void TForm1::ShowStatus(const AnsiString& text)
+{
+    L_Status->Caption = text;
+    bool failures = StatusTellsFailures();
+    L_Status->Hint = failures ? text + "\n" + texts::kClickForFailedFiles : text;
+    L_Status->Cursor = failures ? crHandPoint : crDefault;
+}
+
+void TForm1::L_StatusClick(TObject*)
+{
+    if (!StatusTellsFailures())
+        return;
+    if (failures_ == nullptr)
+        failures_ = new TFailuresForm(this);
+    failures_->M_Files->Text = TFailuresForm::ListOf(LastDrop.failures);
+    failures_->Left = Left;
+    failures_->Top = Top;
+    failures_->ShowModal();
 }
 
 void TForm1::FileStarted(const extract::FileNames& names)
@@ -87,15 +120,16 @@ void TForm1::Tenth(int tenth)
 {
     char text[32];
     std::snprintf(text, sizeof text, "Extracting... %d0%%", tenth);
-    L_Status->Caption = text;
+    ShowStatus(text);
 }
 
 void TForm1::FileEnded(const extract::FileResult& result)
 {
+    LastDrop.Add(result);
     if (result.outcome != extract::Outcome::Converted)
-        L_Status->Caption = result.message;
+        ShowStatus(result.message);
     else if (!result.warning.IsEmpty())
-        L_Status->Caption = "Done. " + result.warning;
+        ShowStatus("Done. " + result.warning);
     else
-        L_Status->Caption = "Done.";
+        ShowStatus("Done.");
 }

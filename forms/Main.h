@@ -6,6 +6,8 @@
 
 #include "extract/Converter.h"
 
+class TFailuresForm;
+
 #include <vector>
 
 class TForm1 : public TForm, private extract::BatchEvents {
@@ -22,17 +24,24 @@ public:
     explicit TForm1(TComponent* Owner);
     ~TForm1() override;
 
-    // Files whose conversion failed since the window was created.
-    int FailedFiles = 0;
+    // What became of the files of the drop being converted, or else of the last one, those of
+    // the drops nested in it included.
+    extract::BatchResult LastDrop;
+    // Whether the status line tells of files of LastDrop that failed; a click on it then lists
+    // them.
+    bool StatusTellsFailures() const;
 
 protected:
     // Converts every file of the drop, one after another.
     void FilesDropped(const std::vector<TDroppedItem>& Items) override;
 
 private:
-    // The refusals are items of the drop that are no files: each is told, and counts as a file
-    // of the drop that failed.
-    void ConvertDrop(const std::vector<AnsiString>& paths, const std::vector<AnsiString>& refusals);
+    // The refused items are no files: each is told, and counts as a file of the drop that failed.
+    void ConvertDrop(const std::vector<AnsiString>& paths,
+                     const std::vector<TDroppedItem>& refused);
+    // The status line, with its whole text as its hint.
+    void ShowStatus(const AnsiString& text);
+    void L_StatusClick(TObject* Sender);
 
     // The conversion's events, shown in the labels; the message pump runs at every group.
     void FileStarted(const extract::FileNames& names) override;
@@ -41,8 +50,9 @@ private:
     void FileEnded(const extract::FileResult& result) override;
 
     extract::Converter converter_;
-    // One per drop being converted, innermost last: what the drops nested in it added up to.
-    std::vector<extract::BatchResult> nested_;
+    // The drops being converted: the interrupted ones and the one in progress.
+    int converting_ = 0;
+    TFailuresForm* failures_ = nullptr; // made at its first showing, owned by this form
 };
 
 extern TForm1* Form1;

@@ -1,4 +1,6 @@
-// pcm-extract as a user runs it: what it writes, what it says and its exit status.
+// pcm-extract as a user runs it: what it writes, what it says and its exit status. What it says
+// goes to standard error; standard output holds only what was asked for there (a WAV file with
+// -c, the help, the version).
 #include "support/Streams.h"
 #include "support/TempDir.h"
 #include "support/Tool.h"
@@ -8,16 +10,28 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <pty.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// What a run said, with standard output checked to hold nothing.
+std::string saidOnly(const ToolRun& run)
+{
+    EXPECT_EQ(run.out, "") << "standard output holds what belongs on standard error";
+    return run.err;
+}
 
 TEST(PcmExtract, ConvertsEveryFileAndSaysSo)
 {
@@ -26,28 +40,39 @@ TEST(PcmExtract, ConvertsEveryFileAndSaysSo)
     writeFile(dir / "two.dat", {0x00, 0x7F});
     ToolRun run = RunPcmExtract(Quoted(dir / "one.snd") + " " + Quoted(dir / "two.dat"));
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, "FileName : one.snd\nOutFile  : one.WAV\nExtracting... 00%\nDone.\n"
-                          "FileName : two.dat\nOutFile  : two.WAV\nExtracting... 00%\nDone.\n"
-                          "2 files: 2 converted, 0 skipped, 0 failed\n");
+    EXPECT_EQ(saidOnly(run), "FileName : one.snd\nOutFile  : one.WAV\nExtracting... 00%\nDone.\n"
+                             "FileName : two.dat\nOutFile  : two.WAV\nExtracting... 00%\nDone.\n"
+                             "2 files: 2 converted, 0 skipped, 0 failed\n");
     EXPECT_EQ(readFile(dir / "one.WAV"), waveFile({0x80, 0xFF, 0x80, 0xFF, 0x80, 0xFF, 0x00}));
     EXPECT_EQ(readFile(dir / "two.WAV"), waveFile({0xFF}));
 }
 
-// What the command line says decides the exit status: 0 all done, 1 any failed, 2 wrong.
+// What the command line says decides the exit status: 0 all done, 1 any failed or what it had
+// to write went nowhere, 2 wrong. Help and version go to standard output, all else to error.
 TEST(PcmExtract, ExitStatus)
 {
     TempDir dir;
     writeFile(dir / "ok.snd", {0x00, 0x7F});
     writeFile(dir / "plain", {1});
+    fs::create_directory(dir / "out");
     std::string ok = Quoted(dir / "ok.snd");
+    const std::string usage = "Usage: pcm-extract [OPTION]... FILE...";
+    const std::string badDescriptor = "pcm-extract: cannot write standard output: Bad file "
+                                      "descriptor\n";
     struct Case {
         std::string arguments;
         int status;
-        std::string said;
+        std::string said;    // found in standard error
+        std::string written; // found in standard output; empty: it holds nothing
     } cases[] = {
-        {"", 2, "pcm-extract: no file given\nUsage: pcm-extract [OPTION]... FILE..."},
-        {"--bogus " + ok, 2, "pcm-extract: unknown option --bogus\nUsage:"},
-        {"-x " + ok, 2, "unknown option -x"},
+        {"", 2, "pcm-extract: no file given\n" + usage},
+        {"--bogus " + ok, 2, "pcm-extract: unknown option --bogus\n" + usage},
+        {"-x " + ok, 2, "unknown option -x\n"},
+        // A character of several bytes is named whole; an option's bytes are shown escaped.
+        {"-\xC3\xA9 " + ok, 2, "pcm-extract: unknown option -\xC3\xA9\n"},
+        {"-n\xC3 " + ok, 2, "pcm-extract: unknown option -\\xC3\n"},
+        {"'--\033]0;PWNED\007.snd' " + ok, 2,
+         "pcm-extract: unknown option --\\x1B]0;PWNED\\x07.snd\n"},
         {"--quiet=yes " + ok, 2, "option --quiet takes no value"},
         {ok + " -o", 2, "option -o needs a value"},
         {"--output-dir= " + ok, 2, "the output folder is empty"},
@@ -55,26 +80,40 @@ TEST(PcmExtract, ExitStatus)
          "pcm-extract: cannot write into " + dir / "none" + ": No such file or directory\n"},
         {"-o " + Quoted(dir / "plain") + " " + ok, 2,
          "cannot write into " + dir / "plain" + ": not a folder"},
-        {"--help", 0, "Usage: pcm-extract [OPTION]... FILE..."},
-        {"-qh", 0, "  -n, --no-clobber"},
-        {"--version", 0, "pcm-extract " PCM_VERSION "\n"},
-        {"--vers", 0, "pcm-extract " PCM_VERSION "\n"},
+        {"-o " + Quoted(dir / "\033[2Jx") + " " + ok, 2,
+         "pcm-extract: cannot write into " + dir / "\\x1B[2Jx: No such file or directory\n"},
+        {"-c " + ok + " " + ok, 2, "pcm-extract: option -c takes one file, not 2\n"},
+        {"-c -o " + Quoted(dir / "out") + " " + ok, 2,
+         "pcm-extract: options -c and -o exclude each other\n"},
+        {"- " + ok + " </dev/null", 2,
+         "pcm-extract: - (standard input) is converted alone, to standard output\n"},
+        {"--help", 0, "", usage},
+        {"-qh", 0, "", "  -n, --no-clobber"},
+        {"--version", 0, "", "pcm-extract " PCM_VERSION "\n"},
+        {"--vers", 0, "", "pcm-extract " PCM_VERSION "\n"},
         {ok + " " + Quoted(dir / "none.snd"), 1,
-         "Cannot open none.snd: No such file or directory\n"
-         "2 files: 1 converted, 0 skipped, 1 failed\n"},
+         "pcm-extract: Cannot open " + dir / "none.snd" +
+             ": No such file or directory\n"
+             "2 files: 1 converted, 0 skipped, 1 failed\n"},
         {"-- " + ok, 0, "Done."},
-        {"--help >/dev/full", 1, ""},
-        {"--version >/dev/full", 1, ""},
+        {"--help >/dev/full", 1, "pcm-extract: cannot write standard output: "},
+        {"--version >/dev/full", 1, "pcm-extract: cannot write standard output: "},
+        {"--help >&-", 1, badDescriptor},
+        {"--version >&-", 1, badDescriptor},
         // What it says goes nowhere: a failure, though the file was converted.
-        {ok + " >/dev/full", 1, ""},
+        {ok + " 2>/dev/full", 1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
         ToolRun run = RunPcmExtract(c.arguments);
         EXPECT_EQ(run.status, c.status);
-        EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        if (c.written.empty())
+            EXPECT_EQ(run.out, "");
+        else
+            EXPECT_NE(run.out.find(c.written), std::string::npos) << run.out;
     }
-    EXPECT_EQ(dir.list(), (std::vector<std::string>{"ok.WAV", "ok.snd", "plain"}));
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"ok.WAV", "ok.snd", "out", "plain"}));
 }
 
 // The options a script needs: an output folder, keeping what exists, and quiet.
@@ -106,15 +145,19 @@ TEST(PcmExtract, Options)
         {"two inputs, one output in the folder",
          "--output-dir=" + out + " " + a + " " + Quoted(dir / "in/a.dat"),
          1,
-         "FileName : a.dat\nOutFile  : a.WAV\nSkipped a.dat: a.WAV was already written from "
-         "a.snd\n2 files: 1 converted, 0 skipped, 1 failed\n",
+         "FileName : a.snd\nOutFile  : a.WAV\nExtracting... 00%\nDone.\n"
+         "FileName : a.dat\nOutFile  : a.WAV\npcm-extract: Cannot convert " +
+             dir / "in/a.dat: " + dir / "out/a.WAV was already written from " +
+             dir / "in/a.snd\n"
+                   "2 files: 1 converted, 0 skipped, 1 failed\n",
          {"a.WAV"}},
         {"keep what exists",
          "-n -o" + out + " " + a + " " + b,
          0,
-         "FileName : a.snd\nOutFile  : a.WAV\nSkipped a.snd: a.WAV exists already\n"
-         "FileName : b.snd\nOutFile  : b.WAV\nExtracting... 00%\nDone.\n"
-         "2 files: 1 converted, 1 skipped, 0 failed\n",
+         "FileName : a.snd\nOutFile  : a.WAV\nSkipped " + dir / "in/a.snd: " +
+             dir / "out/a.WAV exists already\n"
+                   "FileName : b.snd\nOutFile  : b.WAV\nExtracting... 00%\nDone.\n"
+                   "2 files: 1 converted, 1 skipped, 0 failed\n",
          {"a.WAV", "b.WAV"}},
         {"quiet and keep",
          "-qn --output-dir " + out + " " + a + " " + b,
@@ -124,7 +167,7 @@ TEST(PcmExtract, Options)
         {"quiet tells failures",
          "--quiet -o " + out + " " + a + " " + Quoted(dir / "in/c.snd"),
          1,
-         "Cannot open c.snd: No such file or directory\n",
+         "pcm-extract: Cannot open " + dir / "in/c.snd: No such file or directory\n",
          {"a.WAV"}},
     };
     for (const Case& c : cases) {
@@ -135,10 +178,7 @@ TEST(PcmExtract, Options)
             writeFile(dir / "out/a.WAV", {5, 5});
         ToolRun run = RunPcmExtract(c.arguments);
         EXPECT_EQ(run.status, c.status);
-        if (c.said.starts_with("FileName : a.dat"))
-            EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
-        else
-            EXPECT_EQ(run.output, c.said);
+        EXPECT_EQ(saidOnly(run), c.said);
         std::vector<std::string> listed;
         for (const auto& entry : fs::directory_iterator(dir / "out"))
             listed.push_back(entry.path().filename().string());
@@ -149,23 +189,69 @@ TEST(PcmExtract, Options)
     EXPECT_EQ(readFile(dir / "in/a.snd"), (Bytes{0x00, 0x41}));
 }
 
-// Names in messages: a folder named with its trailing slash, control characters escaped so
-// that a file name cannot command the terminal.
+// Errors and warnings begin with the program's name and name the file by the path it was given
+// as, so that two files of one name in two folders read apart in a cron mail.
+TEST(PcmExtract, MessagesNameTheProgramAndThePathAsGiven)
+{
+    TempDir dir;
+    fs::create_directory(dir / "x");
+    fs::create_directory(dir / "y");
+    writeFile(dir / "x/a.snd", {0x80, 0x05}); // cut inside its last token
+    fs::create_directory(dir / "y/a.WAV");
+    writeFile(dir / "y/a.snd", {0x00, 0x41});
+    ToolRun run = RunShell("cd " + Quoted(dir.path()) + " && " + PcmExtract() +
+                           " -q x/a.snd y/a.snd ./z/a.snd");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(saidOnly(run),
+              "pcm-extract: x/a.snd: the stream ends inside a token; the file may be cut short\n"
+              "pcm-extract: Cannot write y/a.WAV: a folder has that name\n"
+              "pcm-extract: Cannot open ./z/a.snd: No such file or directory\n");
+}
+
+// Every name is shown through one escape: control characters (C0, DEL, and C1 such as the
+// lone 0x9B that some terminals take for CSI) and bytes that are no UTF-8 as \xHH, and the
+// backslash doubled, so that a name holding the four characters "\x1B" and one holding ESC
+// read apart. The FileName lines show the name; messages show the path.
 TEST(PcmExtract, NamesEveryArgumentSafely)
 {
     TempDir dir;
     fs::create_directory(dir / "tdir");
-    std::string tricky = "esc\033]0;TITLE\007x.snd";
-    writeFile(dir / tricky, {0x00, 0x41});
-    ToolRun run = RunPcmExtract(Quoted(dir / "tdir/") + " " + Quoted(dir / tricky));
+    struct Case {
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"esc\033]0;TITLE\007x.snd", "esc\\x1B]0;TITLE\\x07x.snd"},
+        {"lit\\x1B.snd", "lit\\\\x1B.snd"},
+        {"csi\xC2\x9B"
+         "2J.snd",
+         "csi\\xC2\\x9B2J.snd"},
+        {"lone\x9B.snd", "lone\\x9B.snd"},
+        {"latin\xE9.snd", "latin\\xE9.snd"},
+        {"caf\xC3\xA9 \xE6\x97\xA5.snd", "caf\xC3\xA9 \xE6\x97\xA5.snd"},
+        {"del\x7F.snd", "del\\x7F.snd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        writeFile(dir / c.name, {});
+        std::string stem = c.name.substr(0, c.name.size() - 4);
+        std::string shownStem = c.shown.substr(0, c.shown.size() - 4);
+        ToolRun run = RunPcmExtract(Quoted(dir / c.name));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(saidOnly(run), "FileName : " + c.shown + "\nOutFile  : " + shownStem +
+                                     ".WAV\npcm-extract: Cannot convert " + dir / c.shown +
+                                     ": the file is empty\n");
+        EXPECT_FALSE(exists(dir / (stem + ".WAV")));
+    }
+    writeFile(dir / "ok.snd", {0x00, 0x41});
+    ToolRun run = RunPcmExtract(Quoted(dir / "tdir/") + " " + Quoted(dir / "ok.snd"));
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output,
-              "FileName : tdir/\nOutFile  : .WAV\n"
-              "Cannot open tdir/: Is a directory\n"
-              "FileName : esc\\x1B]0;TITLE\\x07x.snd\nOutFile  : esc\\x1B]0;TITLE\\x07x.WAV\n"
-              "Extracting... 00%\nDone.\n"
-              "2 files: 1 converted, 0 skipped, 1 failed\n");
-    EXPECT_EQ(readFile(dir / "esc\033]0;TITLE\007x.WAV"), waveFile({0xC1}));
+    EXPECT_EQ(saidOnly(run),
+              "FileName : tdir/\nOutFile  : tdir.WAV\n"
+              "pcm-extract: Cannot open " +
+                  dir / "tdir/: Is a directory\n"
+                        "FileName : ok.snd\nOutFile  : ok.WAV\nExtracting... 00%\nDone.\n"
+                        "2 files: 1 converted, 0 skipped, 1 failed\n");
+    EXPECT_EQ(readFile(dir / "ok.WAV"), waveFile({0xC1}));
 }
 
 // A stream whose last token the file cuts is converted as the format defines, with a warning;
@@ -177,24 +263,224 @@ TEST(PcmExtract, WarnsOfAStreamCutInsideAToken)
     writeFile(dir / "whole.snd", {0x00, 0x41}); // a flag byte and its one literal
     ToolRun run = RunPcmExtract("-q " + Quoted(dir / "cut.snd") + " " + Quoted(dir / "whole.snd"));
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, "cut.snd: the stream ends inside a token; the file may be cut short\n");
+    EXPECT_EQ(saidOnly(run), "pcm-extract: " + dir / "cut.snd" +
+                                 ": the stream ends inside a token; the file may be cut short\n");
     EXPECT_EQ(readFile(dir / "cut.WAV"), waveFile({0x80}));
 }
 
+// What cannot be converted reads as a failure and counts as one: no "Skipped" for a refusal.
+// With -n only an output that is kept is skipped; a folder of its name is none.
+TEST(PcmExtract, RefusalsAreFailuresAndSaySo)
+{
+    TempDir dir;
+    Bytes wave = waveFile({1, 2, 3});
+    writeFile(dir / "song.wav", wave);
+    writeFile(dir / "empty.snd", {});
+    writeFile(dir / "x.snd", {0x00, 0x41});
+    fs::create_directory(dir / "x.WAV");
+    ::mkfifo((dir / "fifo.snd").c_str(), 0644);
+    struct Case {
+        std::string arguments;
+        std::string said;
+    } cases[] = {
+        {Quoted(dir / "song.wav"), "pcm-extract: " + dir / "song.wav is a WAV file already\n"},
+        {Quoted(dir / "empty.snd"), "pcm-extract: Cannot convert " + dir / "empty.snd: the file is "
+                                                                           "empty\n"},
+        {Quoted(dir / "fifo.snd"), "pcm-extract: Cannot convert " + dir / "fifo.snd: not a regular "
+                                                                          "file\n"},
+        {"-n " + Quoted(dir / "x.snd"),
+         "pcm-extract: Cannot write " + dir / "x.WAV: a folder has that name\n"},
+        {"/proc/version", "pcm-extract: Cannot convert /proc/version: not a file with a known "
+                          "length\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        if (c.arguments == "/proc/version" && !exists("/proc/version"))
+            continue;
+        ToolRun run = RunPcmExtract(c.arguments + " " + Quoted(dir / "x.snd"));
+        EXPECT_EQ(run.status, 1);
+        std::string said = saidOnly(run);
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(said.find("Skipped"), std::string::npos) << said;
+        EXPECT_NE(said.find("2 files: 0 converted, 0 skipped, 2 failed\n"), std::string::npos)
+            << said;
+    }
+    EXPECT_EQ(readFile(dir / "song.wav"), wave);
+    EXPECT_EQ(dir.list(),
+              (std::vector<std::string>{"empty.snd", "fifo.snd", "song.wav", "x.WAV", "x.snd"}));
+}
+
+// A stream is read from standard input with "-", from a pipe or a file, to its end, and the
+// WAV file of it or of a FILE goes to standard output with -c: the same bytes as the file it
+// would write, the header's sizes known before it is written. Messages stay on standard error.
+TEST(PcmExtract, AFilterFromStandardInputToStandardOutput)
+{
+    TempDir dir;
+    MixedStream mixed = mixedStream(300000, 11); // beyond one read buffer
+    writeFile(dir / "m.snd", mixed.stream);
+    writeFile(dir / "cut.snd", {0x80, 0x05});
+    Bytes wave = waveFile(unsignedSamples(mixed.raw));
+    std::string m = Quoted(dir / "m.snd");
+    struct Case {
+        std::string command;
+        std::string said;
+    } cases[] = {
+        {PcmExtract() + " -c " + m,
+         "FileName : m.snd\nOutFile  : standard output\nExtracting... 00%\n"},
+        {PcmExtract() + " --stdout -q " + m, ""},
+        {"cat " + m + " | " + PcmExtract() + " -q -", ""},
+        {"cat " + m + " | " + PcmExtract() + " -c -",
+         "FileName : standard input\nOutFile  : standard output\nExtracting... 00%\n"},
+        {PcmExtract() + " -q -- - < " + m, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ToolRun run = RunShell(c.command);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err.substr(0, c.said.size()), c.said);
+        if (!c.said.empty()) {
+            EXPECT_TRUE(run.err.ends_with("Extracting... 90%\nDone.\n")) << run.err;
+        }
+        EXPECT_TRUE(run.out == text(wave)) << run.out.size() << " bytes";
+    }
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"cut.snd", "m.snd"}));
+
+    ToolRun cut = RunShell(PcmExtract() + " -q - < " + Quoted(dir / "cut.snd"));
+    EXPECT_EQ(cut.status, 0);
+    EXPECT_EQ(cut.out, text(waveFile({0x80})));
+    EXPECT_EQ(cut.err, "pcm-extract: standard input: the stream ends inside a token; the file "
+                       "may be cut short\n");
+}
+
+// Standard input that is no stream fails before anything is written to standard output.
+TEST(PcmExtract, StandardInputThatIsNoStreamIsRefused)
+{
+    TempDir dir;
+    writeFile(dir / "song.wav", waveFile({1, 2, 3}));
+    struct Case {
+        std::string command;
+        std::string said;
+    } cases[] = {
+        {PcmExtract() + " - </dev/null", "Cannot convert standard input: it is empty"},
+        {"printf '' | " + PcmExtract() + " -", "Cannot convert standard input: it is empty"},
+        {"cat " + Quoted(dir / "song.wav") + " | " + PcmExtract() + " -c -",
+         "standard input is a WAV file already"},
+        {PcmExtract() + " -c " + Quoted(dir / "song.wav"), dir / "song.wav is a WAV file already"},
+        {PcmExtract() + " -c " + Quoted(dir / "none.snd"),
+         "Cannot open " + dir / "none.snd: No such file or directory"},
+        {PcmExtract() + " -c " + Quoted(dir.path()),
+         "Cannot open " + dir.path() + ": Is a directory"},
+        {PcmExtract() + " - <" + Quoted(dir.path()), "Cannot read standard input: Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ToolRun run = RunShell(c.command);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("pcm-extract: " + c.said + "\n"), std::string::npos) << run.err;
+    }
+}
+
+// Runs pcm-extract on a new terminal (a pseudo-terminal as its standard input, output and
+// error, unless the shell line redirects them) and returns everything the terminal showed.
+ToolRun runOnATerminal(const std::string& shellLine, const char* term)
+{
+    std::fflush(nullptr);
+    int master = -1;
+    pid_t child = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (child == 0) {
+        if (term != nullptr)
+            ::setenv("TERM", term, 1);
+        else
+            ::unsetenv("TERM");
+        ::execl("/bin/sh", "sh", "-c", shellLine.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ToolRun run{-1, {}, {}};
+    if (child < 0)
+        return run;
+    char chunk[4096];
+    for (ssize_t got; (got = ::read(master, chunk, sizeof chunk)) > 0;)
+        run.err.append(chunk, static_cast<std::size_t>(got));
+    ::close(master);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// A WAV file is never written to a terminal, nor a stream read from one: exit status 2 and
+// nothing else shown.
+TEST(PcmExtract, NoWaveFileToATerminal)
+{
+    TempDir dir;
+    writeFile(dir / "a.snd", {0x00, 0x41});
+    std::string a = Quoted(dir / "a.snd");
+    struct Case {
+        std::string line;
+        std::string said;
+    } cases[] = {
+        {PcmExtract() + " -c " + a,
+         "pcm-extract: standard output is a terminal; a WAV file is written to a file or a "
+         "pipe\r\n"},
+        {PcmExtract() + " - < " + a,
+         "pcm-extract: standard output is a terminal; a WAV file is written to a file or a "
+         "pipe\r\n"},
+        {PcmExtract() + " - > /dev/null",
+         "pcm-extract: standard input is a terminal; a stream is read from a file or a pipe\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ToolRun run = runOnATerminal(c.line, "xterm");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, c.said);
+    }
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"a.snd"}));
+}
+
+// On a terminal the progress is one line that rewrites itself with "\r" and ESC[K; a terminal
+// that knows no escapes (TERM=dumb, or none) gets a line per step instead.
+TEST(PcmExtract, ProgressLineOnlyWhereTheTerminalKnowsIt)
+{
+    TempDir dir;
+    writeFile(dir / "a.snd", literalStream(Bytes(100, 0x11)));
+    std::string line = PcmExtract() + " " + Quoted(dir / "a.snd");
+    ToolRun xterm = runOnATerminal(line, "xterm");
+    EXPECT_EQ(xterm.status, 0);
+    EXPECT_NE(xterm.err.find("\rExtracting... 90%\033[K\rDone.\033[K\r\n"), std::string::npos)
+        << xterm.err;
+    for (const char* term : {"dumb", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(term != nullptr ? term : "no TERM");
+        ToolRun dumb = runOnATerminal(line, term);
+        EXPECT_EQ(dumb.status, 0);
+        EXPECT_EQ(dumb.err.find('\033'), std::string::npos) << dumb.err;
+        EXPECT_NE(dumb.err.find("Extracting... 90%\r\nDone.\r\n"), std::string::npos) << dumb.err;
+    }
+}
+
 // Started with its standard descriptors closed, it opens none of its files on them: its
-// messages cannot land in a WAV file.
+// messages cannot land in a WAV file. What it says to a closed standard error reaches no one,
+// which fails the run as a full disk would; quiet, it says nothing.
 TEST(PcmExtract, ClosedStandardDescriptorsStayOutOfTheOutput)
 {
     TempDir dir;
     Bytes raw(5000, 0x12);
     writeFile(dir / "s1.snd", literalStream(raw));
-    for (const char* closing : {"<&- 2>&-", ">&- 2>&-", "<&- >&- 2>&-"}) {
-        SCOPED_TRACE(closing);
+    struct Case {
+        const char* closing;
+        const char* options;
+        int status;
+    } cases[] = {
+        {"<&- 2>&-", "-q", 0}, {">&- 2>&-", "-q", 0}, {"<&- >&- 2>&-", "-q", 0},
+        {"<&- >&-", "", 0},    {"2>&-", "", 1},       {"<&- >&- 2>&-", "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.options) + " " + c.closing);
         fs::remove(dir / "s1.WAV");
-        std::string command =
-            std::string(PCM_EXTRACT_PATH) + " " + Quoted(dir / "s1.snd") + " " + closing;
+        std::string command = std::string(PCM_EXTRACT_PATH) + " " + c.options + " " +
+                              Quoted(dir / "s1.snd") + " " + c.closing;
         int status = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << status;
         EXPECT_EQ(readFile(dir / "s1.WAV"), waveFile(unsignedSamples(raw)));
     }
 }
@@ -215,8 +501,8 @@ TEST(PcmExtract, TellsEachFileOnceAndDoneOnlyForAWrittenFile)
     } cases[] = {
         {{tooLong},
          1,
-         "FileName : " + tooLong + "\nOutFile  : " + tooLong + ".WAV\nCannot write " + tooLong +
-             ".WAV: File name too long\n"},
+         "FileName : " + tooLong + "\nOutFile  : " + tooLong + ".WAV\npcm-extract: Cannot write " +
+             tooLong + ".WAV: File name too long\n"},
         {{"a.snd", "b.snd"},
          0,
          "FileName : a.snd\nOutFile  : a.WAV\nExtracting... 00%\nDone.\n"
@@ -226,23 +512,23 @@ TEST(PcmExtract, TellsEachFileOnceAndDoneOnlyForAWrittenFile)
         {{"a.snd", "a.dat"},
          1,
          "FileName : a.snd\nOutFile  : a.WAV\nExtracting... 00%\nDone.\n"
-         "FileName : a.dat\nOutFile  : a.WAV\nSkipped a.dat: a.WAV was already written from "
-         "a.snd\n2 files: 1 converted, 0 skipped, 1 failed\n"},
-        {{"a.snd", "a.snd"},
+         "FileName : a.dat\nOutFile  : a.WAV\npcm-extract: Cannot convert a.dat: a.WAV was "
+         "already written from a.snd\n2 files: 1 converted, 0 skipped, 1 failed\n"},
+        {{"a.snd", "./a.snd"},
          1,
          "FileName : a.snd\nOutFile  : a.WAV\nExtracting... 00%\nDone.\n"
-         "FileName : a.snd\nOutFile  : a.WAV\nSkipped a.snd: a.WAV was already written from "
-         "a.snd\n2 files: 1 converted, 0 skipped, 1 failed\n"},
+         "FileName : a.snd\nOutFile  : a.WAV\npcm-extract: Cannot convert ./a.snd: ./a.WAV was "
+         "already written from a.snd\n2 files: 1 converted, 0 skipped, 1 failed\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.files.back());
         fs::remove(dir / "a.WAV");
         std::string arguments;
         for (const std::string& file : c.files)
-            arguments += " " + Quoted(dir / file);
-        ToolRun run = RunPcmExtract(arguments);
+            arguments += " " + Quoted(file);
+        ToolRun run = RunShell("cd " + Quoted(dir.path()) + " && " + PcmExtract() + arguments);
         EXPECT_EQ(run.status, c.status);
-        EXPECT_EQ(run.output, c.said);
+        EXPECT_EQ(saidOnly(run), c.said);
     }
     EXPECT_EQ(readFile(dir / "a.WAV"), waveFile({0xC1}));
     EXPECT_EQ(dir.list(),
@@ -279,39 +565,104 @@ bool holdsTemporaryFile(const TempDir& dir)
     return false;
 }
 
-// A signal that ends pcm-extract in the middle of a file takes the temporary file with it, and
-// the earlier output stays.
+std::string temporaryFileIn(const TempDir& dir)
+{
+    for (const std::string& name : dir.list())
+        if (name.rfind(".pcm-extract-", 0) == 0)
+            return dir / name;
+    return "";
+}
+
+// No core files from the signals that would leave one.
+void noCoreFiles()
+{
+    rlimit none = {0, 0};
+    ::setrlimit(RLIMIT_CORE, &none);
+}
+
+// Any signal whose default ends pcm-extract, sent in the middle of a file, takes the temporary
+// file with it, and the earlier output stays.
 TEST(PcmExtract, EndedBySignalLeavesNoTemporaryFile)
 {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(signal);
-        TempDir dir;
-        writeFile(dir / "long.snd", {});
-        fs::resize_file(dir / "long.snd",
-                        256 << 20); // zeros: flags and literals, seconds to decode
+    TempDir dir;
+    writeFile(dir / "long.snd", {});
+    fs::resize_file(dir / "long.snd", 256 << 20); // zeros: flags and literals, seconds to decode
+    std::string log = dir.path() + "/../out-" + std::to_string(::getpid());
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                       SIGPROF, SIGXCPU, SIGABRT, SIGRTMIN + 3}) {
+        SCOPED_TRACE(strsignal(signal));
         writeFile(dir / "long.WAV", {7, 7, 7});
-        pid_t child = startPcmExtract({dir / "long.snd"},
-                                      dir.path() + "/../out-" + std::to_string(::getpid()));
+        pid_t child = startPcmExtract({dir / "long.snd"}, log, noCoreFiles);
         for (int wait = 0; wait < 10000 && !holdsTemporaryFile(dir); ++wait)
             ::usleep(1000);
         ASSERT_TRUE(holdsTemporaryFile(dir));
         ::kill(child, signal);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
         EXPECT_EQ(dir.list(), (std::vector<std::string>{"long.WAV", "long.snd"}));
         EXPECT_EQ(readFile(dir / "long.WAV"), (Bytes{7, 7, 7}));
-        fs::remove(dir.path() + "/../out-" + std::to_string(::getpid()));
     }
+    fs::remove(log);
+}
+
+// A CPU-time limit, as cron and batch systems set, ends it with SIGXCPU: the clean-up still
+// runs.
+TEST(PcmExtract, ACpuTimeLimitLeavesNoTemporaryFile)
+{
+    TempDir dir;
+    writeFile(dir / "long.snd", {});
+    fs::resize_file(dir / "long.snd", 1 << 30);
+    std::string log = dir.path() + "/../out-" + std::to_string(::getpid());
+    pid_t child = startPcmExtract({dir / "long.snd"}, log, [] {
+        noCoreFiles();
+        rlimit second = {1, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_CPU, &second);
+    });
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) << status;
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"long.snd"}));
+    fs::remove(log);
+}
+
+// A new output gets the mode that the umask gives a new file; until it is done, only its owner
+// may read it.
+TEST(PcmExtract, ANewOutputIsPrivateUntilDone)
+{
+    TempDir dir;
+    Bytes raw(4 << 20, 0x33);
+    writeFile(dir / "long.snd", literalStream(raw));
+    std::string log = dir.path() + "/../log-" + std::to_string(::getpid());
+    pid_t child = startPcmExtract({dir / "long.snd"}, log, [] { ::umask(027); });
+    std::string temporary;
+    for (int wait = 0; wait < 10000 && temporary.empty(); ++wait) {
+        temporary = temporaryFileIn(dir);
+        ::usleep(200);
+    }
+    struct stat st {};
+    bool seen = !temporary.empty() && ::stat(temporary.c_str(), &st) == 0;
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat((dir / "long.WAV").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(readFile(dir / "long.WAV"), waveFile(unsignedSamples(raw)));
+    fs::remove(log);
 }
 
 // A signal that was ignored when it started stays ignored (nohup, a job started in the
-// background): the file is converted whole.
+// background): signals that come while the temporary file is written leave the file converted
+// whole.
 TEST(PcmExtract, ASignalIgnoredAtStartStaysIgnored)
 {
     TempDir dir;
-    Bytes raw(2 << 20, 0x33);
-    writeFile(dir / "long.snd", literalStream(raw));
+    // Zeros: each group a flag byte and eight literals, 16 MiB of silence to write.
+    constexpr std::size_t kGroups = std::size_t{1} << 21;
+    writeFile(dir / "long.snd", {});
+    fs::resize_file(dir / "long.snd", 9 * kGroups);
     std::string log = dir.path() + "/../log-" + std::to_string(::getpid());
     pid_t child = startPcmExtract({dir / "long.snd"}, log, [] {
         std::signal(SIGHUP, SIG_IGN);
@@ -319,12 +670,19 @@ TEST(PcmExtract, ASignalIgnoredAtStartStaysIgnored)
     });
     for (int wait = 0; wait < 10000 && !holdsTemporaryFile(dir); ++wait)
         ::usleep(1000);
+    // Held still while the signals are sent, so that they come while the temporary file is
+    // there; a handler would run once it goes on.
+    ::kill(child, SIGSTOP);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "pcm-extract ended before the signals, status " << status;
+    EXPECT_TRUE(holdsTemporaryFile(dir)) << "the signals came when no file was being written";
     ::kill(child, SIGHUP);
     ::kill(child, SIGINT);
-    int status = 0;
+    ::kill(child, SIGCONT);
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_EQ(readFile(dir / "long.WAV"), waveFile(unsignedSamples(raw)));
+    EXPECT_EQ(readFile(dir / "long.WAV"), waveFile(Bytes(8 * kGroups, 0x80)));
     fs::remove(log);
 }
 
@@ -346,11 +704,57 @@ TEST(PcmExtract, FileSizeLimitFailsOneFileOnly)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     std::string said(reinterpret_cast<const char*>(readFile(log).data()), readFile(log).size());
-    EXPECT_NE(said.find("Cannot write big.WAV: File too large\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("pcm-extract: Cannot write " + dir / "big.WAV: File too large\n"),
+              std::string::npos)
+        << said;
     EXPECT_NE(said.find("2 files: 1 converted, 0 skipped, 1 failed\n"), std::string::npos) << said;
     EXPECT_EQ(readFile(dir / "small.WAV"), waveFile({0x7F}));
     EXPECT_EQ(dir.list(),
               (std::vector<std::string>{"big.snd", "log.txt", "small.WAV", "small.snd"}));
+}
+
+// Started with a descriptor that is a pipe nobody reads: fd is 1 or 2; what the other one of
+// them gets is written to log.
+int runIntoAClosedPipe(const std::vector<std::string>& arguments, int fd, const std::string& log)
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return -1;
+    ::close(ends[0]);
+    std::fflush(nullptr);
+    pid_t child = ::fork();
+    if (child == 0) {
+        int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(ends[1], fd);
+        ::dup2(out, fd == 1 ? 2 : 1);
+        std::vector<char*> argv{const_cast<char*>(PCM_EXTRACT_PATH)};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv(PCM_EXTRACT_PATH, argv.data());
+        ::_exit(127);
+    }
+    ::close(ends[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A closed pipe ends nothing: on standard error the messages are lost, every output is written
+// and the exit status is 1; on standard output under -c the WAV file is what failed.
+TEST(PcmExtract, AClosedPipeFailsTheRunNotTheOutputs)
+{
+    TempDir dir;
+    writeFile(dir / "a.snd", literalStream(Bytes(3000, 0x21)));
+    writeFile(dir / "b.snd", literalStream(Bytes(3000, 0x22)));
+    std::string log = dir.path() + "/../log-" + std::to_string(::getpid());
+    EXPECT_EQ(runIntoAClosedPipe({dir / "a.snd", dir / "b.snd"}, 2, log), 1);
+    EXPECT_EQ(readFile(dir / "a.WAV"), waveFile(unsignedSamples(Bytes(3000, 0x21))));
+    EXPECT_EQ(readFile(dir / "b.WAV"), waveFile(unsignedSamples(Bytes(3000, 0x22))));
+
+    EXPECT_EQ(runIntoAClosedPipe({"-q", "-c", dir / "a.snd"}, 1, log), 1);
+    EXPECT_EQ(text(readFile(log)), "pcm-extract: Cannot write standard output: Broken pipe\n");
+    fs::remove(log);
 }
 
 } // namespace

@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <span>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -138,6 +141,57 @@ TEST(Streams, WritesAsLargeAsTheBufferGoStraightOut)
     EXPECT_EQ(crt::errorCode(stream), ENOSPC);
     EXPECT_NE(crt::fclose(stream), 0);
     EXPECT_EQ(writes, (std::vector<std::size_t>{99, 100, 1}));
+}
+
+// What comes through a descriptor is read to its end into memory, or up to a most; the stream
+// then gives it, seeks within it, and ends. A failed read fails it.
+TEST(Streams, ReadAllIntoMemory)
+{
+    using crt::testing::FileCall;
+    std::vector<unsigned char> sent(200000);
+    for (std::size_t i = 0; i < sent.size(); ++i)
+        sent[i] = static_cast<unsigned char>(i * 13);
+    TempDir dir;
+    writeFile(dir / "file", Bytes(sent.begin(), sent.end()));
+    for (std::uint64_t most : {std::uint64_t{1} << 40, std::uint64_t{70000}, std::uint64_t{0}}) {
+        SCOPED_TRACE(most);
+        int fd = ::open((dir / "file").c_str(), O_RDONLY);
+        crt::FILE* stream = crt::freadall(fd, most);
+        ::close(fd);
+        ASSERT_NE(stream, nullptr);
+        std::size_t size = std::min<std::uint64_t>(most, sent.size());
+        std::span<const unsigned char> held = crt::fbuffered(stream);
+        EXPECT_TRUE(std::equal(held.begin(), held.end(), sent.begin(), sent.begin() + size));
+        EXPECT_EQ(held.size(), size);
+        crt::fskip(stream, held.size());
+        EXPECT_EQ(crt::fgetc(stream), -1);
+        EXPECT_TRUE(crt::feof(stream));
+        if (size > 0) {
+            EXPECT_EQ(crt::fseek(stream, 1, SEEK_SET), 0);
+            EXPECT_EQ(crt::fgetc(stream), sent[1]);
+        }
+        EXPECT_FALSE(crt::ferror(stream));
+        crt::fclose(stream);
+    }
+    int fd = ::open((dir / "file").c_str(), O_RDONLY);
+    crt::testing::ScopedFaultHook hook(
+        [](FileCall call, int, std::size_t) { return call == FileCall::Read ? EIO : 0; });
+    errno = 0;
+    EXPECT_EQ(crt::freadall(fd, 1000), nullptr);
+    EXPECT_EQ(errno, EIO);
+    ::close(fd);
+}
+
+TEST(Streams, ADiscardingStreamCountsWhatItIsGiven)
+{
+    crt::FILE* stream = crt::fdiscard();
+    ASSERT_NE(stream, nullptr);
+    std::vector<unsigned char> bytes(crt::kBufferSize * 3, 0x5A);
+    crt::fwrite(bytes.data(), 1, 10, stream);
+    crt::fwrite(bytes.data(), 1, bytes.size(), stream);
+    EXPECT_EQ(crt::fflush(stream), 0);
+    EXPECT_EQ(crt::ftell(stream), static_cast<std::int64_t>(bytes.size() + 10));
+    EXPECT_EQ(crt::fclose(stream), 0);
 }
 
 } // namespace

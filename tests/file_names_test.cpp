@@ -1,5 +1,7 @@
 // Output names and displayed names by the rules of each system, scanning whole characters of
 // the ANSI code page.
+#include "extract/OutputName.h"
+
 #include <base/CodePage.h>
 #include <base/FileNames.h>
 
@@ -122,6 +124,69 @@ TEST(FileNames, FolderPart)
     EXPECT_EQ(ExtractFilePath("/tmp/x"), "/tmp/");
     EXPECT_EQ(ExtractFilePath("/tmp/rec-12:30.snd"), "/tmp/");
     EXPECT_EQ(ExtractFilePath("x"), "");
+}
+
+// A folder named with its ending separators is named after itself, so that its output is no
+// nameless ".WAV"; a root or a drive keeps its name as it is, and so does a trail byte.
+TEST(OutputName, AFolderNamedWithItsSeparatorIsNamedAfterItself)
+{
+    struct Case {
+        FileNameRules rules;
+        const char* path;
+        const char* output;
+        const char* intoFolder; // the output with -o out
+    };
+    const Case cases[] = {
+        {FileNameRules::Posix, "/tmp/dirA/", "/tmp/dirA.WAV", "out/dirA.WAV"},
+        {FileNameRules::Posix, "/tmp/dirA//", "/tmp/dirA.WAV", "out/dirA.WAV"},
+        {FileNameRules::Posix, "/tmp/a.snd/", "/tmp/a.WAV", "out/a.WAV"},
+        {FileNameRules::Posix, "/tmp/a\\", "/tmp/a\\.WAV", "out/a\\.WAV"},
+        {FileNameRules::Posix, "/", "/.WAV", "out/.WAV"},
+        {FileNameRules::Windows, "C:\\x\\dirA\\", "C:\\x\\dirA.WAV", "out\\dirA.WAV"},
+        {FileNameRules::Windows, "C:\\x\\dirA/", "C:\\x\\dirA.WAV", "out\\dirA.WAV"},
+        {FileNameRules::Windows, "C:\\", "C:\\.WAV", "out\\.WAV"},
+        {FileNameRules::Windows, "C:", "C:.WAV", "out\\.WAV"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        WithRules rules(c.rules);
+        EXPECT_EQ(extract::OutputName(c.path), c.output);
+        EXPECT_EQ(extract::OutputName(c.path, "out"), c.intoFolder);
+    }
+}
+
+TEST_F(CodePage932, AFolderEndingInATrailByteKeepsIt)
+{
+    EXPECT_EQ(extract::OutputName("C:\\a\\\x95\x5C"), "C:\\a\\\x95\x5C.WAV");
+    EXPECT_EQ(extract::OutputName("C:\\a\\\x95\x5C\\"), "C:\\a\\\x95\x5C.WAV");
+}
+
+// Windows drops the dots and spaces that end a path's last name when it opens it; the output is
+// named after what is opened. Elsewhere they are part of the name.
+TEST(FileNames, PathAsOpened)
+{
+    struct Case {
+        const char* path;
+        const char* opened;
+    };
+    {
+        WithRules windows(FileNameRules::Windows);
+        for (const Case& c : std::initializer_list<Case>{
+                 {"x.snd.", "x.snd"},
+                 {"C:\\a\\x.snd ", "C:\\a\\x.snd"},
+                 {"C:\\a\\x.snd. . ", "C:\\a\\x.snd"},
+                 {"C:\\a.\\x.snd", "C:\\a.\\x.snd"},
+                 {"C:\\a\\..", "C:\\a\\.."},
+                 {"C:\\a\\", "C:\\a\\"},
+                 {". .", ". ."},
+             }) {
+            SCOPED_TRACE(c.path);
+            EXPECT_EQ(PathAsOpened(c.path), c.opened);
+        }
+    }
+    WithRules posix(FileNameRules::Posix);
+    EXPECT_EQ(PathAsOpened("/a/x.snd."), "/a/x.snd.");
+    EXPECT_EQ(PathAsOpened("/a/x.snd "), "/a/x.snd ");
 }
 
 } // namespace

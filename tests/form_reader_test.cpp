@@ -127,7 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{mainWindow, "Label2", ControlKind::Label, {5, 21, 60, 12}, "OutFile  :"},
         ControlCase{mainWindow, "L_FileName", ControlKind::Label, {71, 6, 30, 12}, "none."},
         ControlCase{mainWindow, "L_OutFile", ControlKind::Label, {71, 21, 30, 12}, "none."},
-        ControlCase{mainWindow, "L_Status", ControlKind::Label, {5, 49, 36, 12}, "Start."},
+        // A click on the status line lists the files that failed.
+        ControlCase{
+            mainWindow, "L_Status", ControlKind::Label, {5, 49, 36, 12}, "Start.", false, true},
         ControlCase{mainWindow,
                     "B_About",
                     ControlKind::SpeedButton,

@@ -96,6 +96,34 @@ TEST_F(FormsTest, AboutOpensOnTheMainWindowsCornerAsTheSameWindowEveryTime)
     EXPECT_TRUE(backend->ErrorBoxes.empty());
 }
 
+// The About button lies on top of the labels, whatever they show: a click on its centre after a
+// status line of 200 characters, which runs on under it, opens About.
+TEST_F(FormsTest, AClickOnTheAboutButtonsCentreOpensAboutAfterA200CharacterStatus)
+{
+    bool opened = false;
+    bool underTheLabel = false;
+    script
+        .then([&] {
+            Form1->L_Status->Caption = AnsiString(std::string(200, 's'));
+            TRect button = Form1->B_About->BoundsRect();
+            TRect label = Form1->L_Status->BoundsRect();
+            int x = button.Left + button.Width / 2;
+            int y = button.Top + button.Height / 2;
+            underTheLabel =
+                x < label.Left + label.Width && y >= label.Top && y < label.Top + label.Height;
+            backend->PostClickAt(*Form1, x, y);
+        })
+        .when(aboutIsOpen,
+              [&] {
+                  opened = true;
+                  backend->PostClose(*Form2);
+              })
+        .then([&] { backend->PostClose(*Form1); });
+    EXPECT_EQ(runProgram(), 0);
+    EXPECT_TRUE(underTheLabel) << "the status line does not reach the button's centre";
+    EXPECT_TRUE(opened);
+}
+
 TEST_F(FormsTest, AboutOpenedDuringAConversionHoldsItUntilClosed)
 {
     std::string input = longFile("held.snd");

@@ -92,12 +92,12 @@ TEST(PackCorpus, ExtractPackExtractGivesTheSameWaveFile)
         waves += " " + Quoted(dir / ("streams/" + s.name + ".WAV"));
         packed += " " + Quoted(dir / ("streams/" + s.name + ".packed"));
     }
-    CommandRun extracted = RunCommand("\"$PCM_EXTRACT\" -q" + streams);
+    ToolRun extracted = RunCommand("\"$PCM_EXTRACT\" -q" + streams);
     ASSERT_EQ(extracted.status, 0) << extracted.err;
-    CommandRun pack = RunPcmPack("-q -S .packed" + waves);
+    ToolRun pack = RunPcmPack("-q -S .packed" + waves);
     ASSERT_EQ(pack.status, 0) << pack.err;
     EXPECT_EQ(pack.err, "");
-    CommandRun again = RunCommand("\"$PCM_EXTRACT\" -q -o " + Quoted(dir / "again") + packed);
+    ToolRun again = RunCommand("\"$PCM_EXTRACT\" -q -o " + Quoted(dir / "again") + packed);
     ASSERT_EQ(again.status, 0) << again.err;
     for (const NamedStream& s : all) {
         SCOPED_TRACE(s.name);

@@ -80,15 +80,16 @@ TEST(PcmPack, PacksEveryKindOfSoundFileAndTellsHow)
         SCOPED_TRACE(c.name);
         writeSound(dir / c.name, c.format, c.rate, c.channels,
                    sine(c.rate, c.channels, 440, 0.5, 0.5));
-        CommandRun run = RunPcmPack(Quoted(dir / c.name));
+        ToolRun run = RunPcmPack(Quoted(dir / c.name));
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, "");
         std::string stem = fs::path(c.name).stem().string();
         EXPECT_TRUE(run.err.starts_with("FileName : " + std::string(c.name) +
                                         "\nOutFile  : " + stem + ".snd\nPacking... 00%\n"))
             << run.err;
+        // The note names the file by its path as given.
         EXPECT_TRUE(
-            run.err.ends_with("Done.\n" + std::string(c.name) + ": converted from " + c.how + "\n"))
+            run.err.ends_with("Done.\n" + dir / c.name + ": converted from " + c.how + "\n"))
             << run.err;
 
         Bytes samples = decodeStreamFile(dir / (stem + ".snd"));
@@ -124,11 +125,11 @@ TEST(PcmPack, PacksTheStreamsOwnSamplesAsTheyAre)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(dir / "voice01.WAV", streamWave(c.samples, c.layout));
-        CommandRun run = RunPcmPack("-f " + Quoted(dir / "voice01.WAV"));
+        ToolRun run = RunPcmPack("-f " + Quoted(dir / "voice01.WAV"));
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err.find("converted"), std::string::npos) << run.err;
         fs::remove(dir / "voice01.WAV");
-        CommandRun extracted = RunCommand("\"$PCM_EXTRACT\" " + Quoted(dir / "voice01.snd"));
+        ToolRun extracted = RunCommand("\"$PCM_EXTRACT\" " + Quoted(dir / "voice01.snd"));
         EXPECT_EQ(extracted.status, 0) << extracted.err;
         EXPECT_EQ(readFile(dir / "voice01.WAV"), waveFile(c.samples));
     }
@@ -141,7 +142,7 @@ TEST(PcmPack, PacksTheStreamsOwnSamplesAsTheyAre)
     for (int format : {SF_FORMAT_WAVEX | SF_FORMAT_PCM_U8, SF_FORMAT_AIFF | SF_FORMAT_PCM_S8}) {
         SCOPED_TRACE(format);
         writeSound(dir / "other", format, 22050, 1, exact);
-        CommandRun run = RunPcmPack("-f " + Quoted(dir / "other"));
+        ToolRun run = RunPcmPack("-f " + Quoted(dir / "other"));
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err.find("converted"), std::string::npos) << run.err;
         EXPECT_EQ(decodeStreamFile(dir / "other.snd"), even);
@@ -188,15 +189,19 @@ TEST(PcmPack, TellsOfClippedSamples)
     for (int i = 0; i < 7; ++i)
         frames[1000 + i] = i % 2 == 0 ? 1.5f : -2.0f;
     writeSound(dir / "loud.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 22050, 1, frames);
-    CommandRun run = RunPcmPack("-q " + Quoted(dir / "loud.wav"));
+    ToolRun run = RunPcmPack("-q " + Quoted(dir / "loud.wav"));
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "loud.wav: 7 samples were louder than full scale and clipped\n");
+    EXPECT_EQ(run.err, "pcm-pack: " + dir / "loud.wav" +
+                           ": 7 samples were louder than full scale and clipped\n");
     Bytes samples = decodeStreamFile(dir / "loud.snd");
     ASSERT_EQ(samples.size(), frames.size());
     EXPECT_EQ(samples[1000], 0xFF);
     EXPECT_EQ(samples[1001], 0x00);
 }
 
+// Run in the folder, so that the paths as given are short. Failures, warnings and wrong
+// command lines begin with the program's name and name the files by their paths as given; the
+// lines of a file name it by its file name; a name's control characters are escaped.
 TEST(PcmPack, ExitStatusAndWhatItSays)
 {
     TempDir dir;
@@ -205,7 +210,6 @@ TEST(PcmPack, ExitStatusAndWhatItSays)
     writeFile(dir / "stream.snd", literalStream({1, 2, 3}));
     writeSound(dir / "empty.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, Frames{});
     writeFile(dir / "plain", {1});
-    std::string ok = Quoted(dir / "ok.wav");
     struct Case {
         std::string arguments;
         int status;
@@ -213,38 +217,50 @@ TEST(PcmPack, ExitStatusAndWhatItSays)
         std::string shown = ""; // standard output, where it is not empty
     } cases[] = {
         {"", 2, "pcm-pack: no file given\nUsage: pcm-pack [OPTION]... FILE..."},
-        {"--bogus " + ok, 2, "pcm-pack: unknown option --bogus\nUsage:"},
-        {"-n " + ok, 2, "unknown option -n"},
-        {"-S dat " + ok, 2, "the suffix dat is no extension: give a dot and a name, as .dat"},
-        {"--suffix=. " + ok, 2, "the suffix . is no extension"},
-        {"-S .a/b " + ok, 2, "the suffix .a/b is no extension"},
-        {"-c " + ok + " " + ok, 2, "option -c takes one file, not 2"},
-        {"-c -o " + Quoted(dir.path()) + " " + ok, 2, "options -c and -o exclude each other"},
-        {"- " + ok, 2, "- (standard input) is packed alone, to standard output"},
-        {"-o " + Quoted(dir / "none") + " " + ok, 2,
-         "pcm-pack: cannot write into " + dir / "none" + ": No such file or directory\n"},
-        {"-o " + Quoted(dir / "plain") + " " + ok, 2, "not a folder"},
+        {"--bogus ok.wav", 2, "pcm-pack: unknown option --bogus\nUsage:"},
+        {"-n ok.wav", 2, "pcm-pack: unknown option -n"},
+        {"-S dat ok.wav", 2,
+         "pcm-pack: the suffix dat is no extension: give a dot and a name, as .dat\n"},
+        {"--suffix=. ok.wav", 2, "the suffix . is no extension"},
+        {"-S .a/b ok.wav", 2, "the suffix .a/b is no extension"},
+        {"-S \"$(printf '\\033')\" ok.wav", 2, "the suffix \\x1B is no extension"},
+        {"-c ok.wav ok.wav", 2, "pcm-pack: option -c takes one file, not 2"},
+        {"-c -o . ok.wav", 2, "pcm-pack: options -c and -o exclude each other"},
+        {"- ok.wav", 2, "pcm-pack: - (standard input) is packed alone, to standard output"},
+        {"-o none ok.wav", 2, "pcm-pack: cannot write into none: No such file or directory\n"},
+        {"-o plain ok.wav", 2, "pcm-pack: cannot write into plain: not a folder\n"},
         {"--help", 0, "", "Usage: pcm-pack [OPTION]... FILE...\n"},
         {"--vers", 0, "", "pcm-pack " PCM_VERSION "\n"},
-        {"--help >/dev/full", 1, ""},
-        {Quoted(dir / "none.wav"), 1, "Cannot open none.wav: No such file or directory\n"},
-        {Quoted(dir / "stream.snd") + " -S .x", 1,
-         "Cannot read stream.snd as a sound file: Format not recognised.\n"},
-        {Quoted(dir / "empty.wav"), 1,
-         "Cannot pack empty.wav: it holds no samples, and a stream holds at least one\n"},
-        {"-S .wav " + ok, 1, "Skipped ok.wav: its output would replace it\n"},
-        {ok + " " + Quoted(dir / "none.wav"), 1,
+        {"--help >/dev/full", 1, "pcm-pack: cannot write standard output: No space left"},
+        {"none.wav", 1,
+         "FileName : none.wav\nOutFile  : none.snd\n"
+         "pcm-pack: Cannot open none.wav: No such file or directory\n"},
+        {"./sub/none.wav", 1,
+         "FileName : none.wav\nOutFile  : none.snd\n"
+         "pcm-pack: Cannot open ./sub/none.wav: No such file or directory\n"},
+        {"\"$(printf 'n\\033[31m.wav')\"", 1,
+         "FileName : n\\x1B[31m.wav\nOutFile  : n\\x1B[31m.snd\n"
+         "pcm-pack: Cannot open n\\x1B[31m.wav: No such file or directory\n"},
+        {"stream.snd -S .x", 1,
+         "pcm-pack: Cannot read stream.snd as a sound file: Format not recognised.\n"},
+        {"empty.wav", 1,
+         "pcm-pack: Cannot pack empty.wav: it holds no samples, and a stream holds at least "
+         "one\n"},
+        {"-S .wav ok.wav", 1, "pcm-pack: Cannot pack ok.wav: its output would replace it\n"},
+        {"/dev/null", 1, "pcm-pack: Cannot pack /dev/null: not a regular file\n"},
+        {"ok.wav none.wav", 1,
          "Done.\nok.wav: converted from 22050 Hz, 1 channel, 16 bits\n"
          "FileName : none.wav\nOutFile  : none.snd\n"
-         "Cannot open none.wav: No such file or directory\n"
+         "pcm-pack: Cannot open none.wav: No such file or directory\n"
          "2 files: 1 converted, 0 skipped, 1 failed\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
         fs::remove(dir / "ok.snd");
-        CommandRun run = RunPcmPack(c.arguments);
+        ToolRun run = RunCommand("cd " + Quoted(dir.path()) + " && \"$PCM_PACK\" " + c.arguments);
         EXPECT_EQ(run.status, c.status);
         EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("Skipped"), std::string::npos) << run.err;
         if (c.shown.empty()) {
             EXPECT_EQ(run.out, "");
         } else {
@@ -255,66 +271,135 @@ TEST(PcmPack, ExitStatusAndWhatItSays)
               (std::vector<std::string>{"empty.wav", "ok.snd", "ok.wav", "plain", "stream.snd"}));
 }
 
-// The output is usually the game's own file: it is replaced only with -f, and never when it is
-// read-only, a folder, or what this run wrote from another file.
+// The output is usually the game's own file: it is replaced only with -f, keeping its rights,
+// and never when it is read-only, a folder, or what this run wrote from another file.
 TEST(PcmPack, KeepsAnExistingOutputUnlessForced)
 {
     TempDir dir;
-    fs::create_directory(dir / "out");
     writeSound(dir / "voice01.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1,
                sine(44100, 1, 440, 0.5, 0.1));
     writeSound(dir / "voice01.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 1,
                sine(44100, 1, 440, 0.5, 0.2));
-    std::string wav = Quoted(dir / "voice01.wav");
-    std::string flac = Quoted(dir / "voice01.flac");
     const Bytes original = {0x00, 0x01};
+    const fs::perms shared = fs::perms::owner_read | fs::perms::owner_write |
+                             fs::perms::group_read | fs::perms::others_read;
     struct Case {
         const char* name;
         std::string arguments;
+        fs::perms mode;
         int status;
         std::string said;
         bool replaced;
     } cases[] = {
-        {"kept", wav, 1, "Cannot write voice01.dat: the file exists already; -f replaces it\n",
+        {"kept", "voice01.wav", shared, 1,
+         "pcm-pack: Cannot write out/voice01.dat: the file exists already; -f replaces it\n",
          false},
-        {"forced", "-f " + wav, 0, "Done.\n", true},
-        {"read-only", "-f " + wav, 1, "Cannot write voice01.dat: the file is read-only\n", false},
-        {"written by this run", "-f " + wav + " " + flac, 1,
-         "Skipped voice01.flac: voice01.dat was already written from voice01.wav\n", true},
+        {"forced, its rights kept", "-f voice01.wav",
+         fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read, 0, "", true},
+        {"read-only", "-f voice01.wav", fs::perms::owner_read, 1,
+         "pcm-pack: Cannot write out/voice01.dat: the file is read-only\n", false},
+        {"written by this run", "-f voice01.wav voice01.flac", shared, 1,
+         "pcm-pack: Cannot pack voice01.flac: out/voice01.dat was already written from "
+         "voice01.wav\n",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::permissions(dir / "out", fs::perms::owner_all);
         fs::remove_all(dir / "out");
         fs::create_directory(dir / "out");
         writeFile(dir / "out/voice01.dat", original);
-        if (std::string(c.name) == "read-only")
-            fs::permissions(dir / "out/voice01.dat", fs::perms::owner_read);
-        CommandRun run =
-            RunPcmPack("-q --suffix=.dat -o " + Quoted(dir / "out") + " " + c.arguments);
+        fs::permissions(dir / "out/voice01.dat", c.mode);
+        ToolRun run = RunCommand("cd " + Quoted(dir.path()) +
+                                 " && \"$PCM_PACK\" -q --suffix=.dat -o out " + c.arguments);
         EXPECT_EQ(run.status, c.status);
-        if (c.status == 0) {
-            EXPECT_EQ(run.err, "");
-        } else {
-            EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
-        }
+        EXPECT_EQ(run.err, c.said);
+        EXPECT_EQ(run.out, "");
         Bytes now = readFile(dir / "out/voice01.dat");
         EXPECT_EQ(now != original, c.replaced);
         if (c.replaced) {
             EXPECT_EQ(decodeStreamFile(dir / "out/voice01.dat").size(), 2205u);
         }
+        EXPECT_EQ(fs::status(dir / "out/voice01.dat").permissions(), c.mode);
         std::vector<std::string> left;
         for (const auto& entry : fs::directory_iterator(dir / "out"))
             left.push_back(entry.path().filename().string());
         EXPECT_EQ(left, (std::vector<std::string>{"voice01.dat"}));
+        fs::permissions(dir / "out/voice01.dat", fs::perms::owner_all);
     }
     fs::remove(dir / "out/voice01.dat");
     fs::create_directory(dir / "out/voice01.dat");
-    CommandRun folder = RunPcmPack("-f -S .dat -o " + Quoted(dir / "out") + " " + wav);
+    ToolRun folder =
+        RunCommand("cd " + Quoted(dir.path()) + " && \"$PCM_PACK\" -f -S .dat -o out voice01.wav");
     EXPECT_EQ(folder.status, 1);
-    EXPECT_NE(folder.err.find("Cannot write voice01.dat: a folder has that name\n"),
+    EXPECT_NE(folder.err.find("pcm-pack: Cannot write out/voice01.dat: a folder has that name\n"),
               std::string::npos)
         << folder.err;
+}
+
+bool holdsTemporaryFile(const TempDir& dir)
+{
+    for (const std::string& name : dir.list())
+        if (name.rfind(".pcm-extract-", 0) == 0)
+            return true;
+    return false;
+}
+
+// Runs pcm-pack with the arguments, standard error into a pipe; its process.
+pid_t startPcmPack(std::vector<std::string> arguments, int& messages)
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return -1;
+    std::fflush(nullptr);
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(ends[1], 2);
+        ::close(ends[0]);
+        ::close(ends[1]);
+        std::vector<char*> argv{const_cast<char*>(PCM_PACK_PATH)};
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        ::execv(PCM_PACK_PATH, argv.data());
+        ::_exit(127);
+    }
+    ::close(ends[1]);
+    messages = ends[0];
+    return child;
+}
+
+std::string readAll(int fd)
+{
+    std::string text;
+    char chunk[4096];
+    for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) > 0;)
+        text.append(chunk, static_cast<std::size_t>(got));
+    ::close(fd);
+    return text;
+}
+
+// Without -f nothing is replaced, not even a file that comes to have the output's name while
+// the stream is packed: the rename onto the name refuses, and the file says why.
+TEST(PcmPack, KeepsAFileThatAppearsWhileItPacks)
+{
+    TempDir dir;
+    writeSound(dir / "long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2,
+               sine(44100, 2, 440, 0.5, 20));
+    int messages = -1;
+    pid_t child = startPcmPack({"-q", dir / "long.wav"}, messages);
+    ASSERT_GT(child, 0);
+    for (int wait = 0; wait < 20000 && !holdsTemporaryFile(dir); ++wait)
+        ::usleep(1000);
+    EXPECT_TRUE(holdsTemporaryFile(dir));
+    writeFile(dir / "long.snd", {7, 7, 7});
+    std::string said = readAll(messages);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(said, "pcm-pack: Cannot write " + dir / "long.snd" +
+                        ": the file exists already; -f replaces it\n");
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"long.snd", "long.wav"}));
+    EXPECT_EQ(readFile(dir / "long.snd"), (Bytes{7, 7, 7}));
 }
 
 // One stream to standard output, from a file or from standard input, proven before a byte goes
@@ -328,44 +413,36 @@ TEST(PcmPack, WritesOneStreamToStandardOutput)
     ASSERT_EQ(RunPcmPack(Quoted(dir / "a.wav")).status, 0);
     Bytes stream = readFile(dir / "a.snd");
 
-    CommandRun toOutput = RunPcmPack("-c " + Quoted(dir / "a.wav"));
+    ToolRun toOutput = RunPcmPack("-c " + Quoted(dir / "a.wav"));
     EXPECT_EQ(toOutput.status, 0);
     EXPECT_EQ(toOutput.out, text(stream));
     EXPECT_TRUE(toOutput.err.starts_with("FileName : a.wav\nOutFile  : standard output\n"))
         << toOutput.err;
     for (const char* input : {"a.wav", "a.flac"}) {
         SCOPED_TRACE(input);
-        CommandRun piped = RunCommand("cat " + Quoted(dir / input) + " | \"$PCM_PACK\" -");
+        ToolRun piped = RunCommand("cat " + Quoted(dir / input) + " | \"$PCM_PACK\" -");
         EXPECT_EQ(piped.status, 0) << piped.err;
         EXPECT_EQ(piped.out, text(stream));
         EXPECT_TRUE(
             piped.err.starts_with("FileName : standard input\nOutFile  : standard output\n"))
             << piped.err;
     }
-    CommandRun bad = RunPcmPack("-c " + Quoted(dir / "a.snd"));
+    ToolRun bad = RunPcmPack("-c " + Quoted(dir / "a.snd"));
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(bad.out, "");
-    CommandRun full = RunPcmPack("-c " + Quoted(dir / "a.wav") + " >/dev/full");
+    ToolRun full = RunPcmPack("-c " + Quoted(dir / "a.wav") + " >/dev/full");
     EXPECT_EQ(full.status, 1);
     EXPECT_NE(full.err.find("pcm-pack: cannot write standard output: No space left on device"),
               std::string::npos)
         << full.err;
     // A terminal takes no stream.
     if (std::system("command -v script >/dev/null") == 0) {
-        CommandRun terminal =
+        ToolRun terminal =
             RunCommand("script -qec '\"$PCM_PACK\" -c " + Quoted(dir / "a.wav") + "' /dev/null");
         EXPECT_EQ(terminal.status, 2);
         EXPECT_NE(terminal.out.find("standard output is a terminal"), std::string::npos)
             << terminal.out;
     }
-}
-
-bool holdsTemporaryFile(const TempDir& dir)
-{
-    for (const std::string& name : dir.list())
-        if (name.rfind(".pcm-extract-", 0) == 0)
-            return true;
-    return false;
 }
 
 // A signal in the middle of a file takes the temporary file with it; the earlier output stays.

@@ -229,7 +229,7 @@ TEST(StreamPacker, AStreamThatFailsItsProofIsNeverWritten)
         Events events;
         extract::Packer packer({.replace = true});
         extract::BatchResult batch = packer.PackFiles({dir / "a.wav", dir / "b.wav"}, events);
-        EXPECT_EQ(batch.failed, 2u);
+        EXPECT_EQ(batch.Failed(), 2u);
         ASSERT_EQ(events.results.size(), 2u);
         EXPECT_TRUE(events.results[0].message.str().starts_with(
             "Cannot pack a.wav: the packed stream failed its check: "))

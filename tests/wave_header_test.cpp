@@ -53,9 +53,20 @@ TEST_F(AppTest, HeaderWriterOverwritesTheStart)
     crt::FILE* out = crt::fopen(path.c_str(), "wb");
     Bytes body(60, 0xEE);
     crt::fwrite(body.data(), 1, body.size(), out);
-    extract::WriteWaveHeader(out, 60);
+    extract::WriteWaveHeader(out, 16);
     ASSERT_EQ(crt::fclose(out), 0);
     EXPECT_EQ(readFile(path), waveFile(Bytes(16, 0xEE)));
+}
+
+// The largest WAV file: its RIFF chunk's size, the header's 36 bytes after it and the samples,
+// is the most 32 bits hold.
+TEST(WaveHeader, SizesOfTheLargestFile)
+{
+    extract::WaveHeaderBytes header = extract::WaveHeader(extract::kMaxWaveSamples);
+    Bytes bytes(header.begin(), header.end());
+    EXPECT_EQ(extract::kMaxWaveSamples, 4294967259u);
+    EXPECT_EQ(le32(bytes, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(le32(bytes, 40), 4294967259u);
 }
 
 } // namespace

@@ -71,6 +71,22 @@ AnsiString ExtractFilePath(const AnsiString& path)
     return AnsiString(path.view().substr(0, scan(path.view()).separatorEnd));
 }
 
+AnsiString PathAsOpened(const AnsiString& path)
+{
+    if (currentRules() != FileNameRules::Windows)
+        return path;
+    std::string_view text = path.view();
+    std::size_t nameStart = scan(text).separatorEnd;
+    std::size_t end = text.size();
+    // Dots and spaces are single bytes in every code page that Windows runs in, never trail
+    // bytes, so stepping back over them is safe.
+    while (end > nameStart && (text[end - 1] == '.' || text[end - 1] == ' '))
+        --end;
+    if (end == nameStart || end == text.size())
+        return path;
+    return AnsiString(text.substr(0, end));
+}
+
 AnsiString IncludeTrailingPathDelimiter(const AnsiString& path)
 {
     if (!path.IsEmpty() && scan(path.view()).separatorEnd == path.size())

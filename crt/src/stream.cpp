@@ -1,8 +1,11 @@
 #include "crt/stream.h"
 
+#include "crt/files.h"
 #include "os_file.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -10,10 +13,45 @@
 namespace crt {
 namespace {
 
+// The buffers of the streams closed last, for the next ones to take: a batch of small files
+// would otherwise grow and shrink the heap for each.
+std::atomic<unsigned char*> spareBuffers[2];
+
+unsigned char* takeBuffer()
+{
+    for (auto& spare : spareBuffers)
+        if (unsigned char* buf = spare.exchange(nullptr))
+            return buf;
+    return static_cast<unsigned char*>(std::malloc(kBufferSize));
+}
+
+void giveBack(unsigned char* buf, std::size_t size)
+{
+    if (buf != nullptr && size == kBufferSize) {
+        for (auto& spare : spareBuffers) {
+            unsigned char* none = nullptr;
+            if (spare.compare_exchange_strong(none, buf))
+                return;
+        }
+    }
+    std::free(buf);
+}
+
 void fail(FILE* stream, int code)
 {
     if (stream->errorCode == 0)
         stream->errorCode = code != 0 ? code : EIO;
+}
+
+constexpr std::int64_t kWriteBehindStep = 8 << 20;
+
+// Sends what was written since the last time on to the disk, once it is a step's worth.
+void writeBehind(FILE* stream)
+{
+    if (stream->behindFrom < 0 || stream->bufPos - stream->behindFrom < kWriteBehindStep)
+        return;
+    os::startWriteOut(stream->fd, stream->behindFrom, stream->bufPos - stream->behindFrom);
+    stream->behindFrom = stream->bufPos;
 }
 
 // Writes out the write buffer; on failure the buffered bytes are dropped and the error kept.
@@ -21,11 +59,32 @@ bool flushWrites(FILE* stream)
 {
     unsigned char* p = stream->buf;
     std::size_t left = static_cast<std::size_t>(stream->wpos - stream->buf);
-    if (stream->errorCode == 0 && !os::writeAll(stream->fd, p, left))
+    if (stream->errorCode == 0 && stream->fd >= 0 && !os::writeAll(stream->fd, p, left))
         fail(stream, errno);
     stream->bufPos += static_cast<std::int64_t>(left);
     stream->wpos = stream->buf;
+    writeBehind(stream);
     return stream->errorCode == 0;
+}
+
+// A stream over the buffer, which it takes; null (and the buffer freed) when there is no memory.
+FILE* streamOver(int fd, unsigned char* buf, std::size_t size, bool writing)
+{
+    auto* stream = new (std::nothrow) FILE;
+    if (stream == nullptr || buf == nullptr) {
+        delete stream;
+        giveBack(buf, size);
+        errno = ENOMEM;
+        return nullptr;
+    }
+    stream->fd = fd;
+    stream->buf = buf;
+    stream->bufSize = size;
+    stream->rpos = stream->rend = buf;
+    stream->writing = writing;
+    stream->wpos = buf;
+    stream->wend = writing ? buf + size : buf;
+    return stream;
 }
 
 } // namespace
@@ -46,24 +105,64 @@ FILE* fopen(const char* path, const char* mode)
     int fd = os::openFile(path, how);
     if (fd < 0)
         return nullptr;
-    auto* stream = new (std::nothrow) FILE;
-    auto* buf = static_cast<unsigned char*>(std::malloc(kBufferSize));
-    if (stream == nullptr || buf == nullptr) {
-        delete stream;
-        std::free(buf);
+    FILE* stream = fdopen(fd, how == os::OpenMode::Read ? "rb" : "wb");
+    if (stream == nullptr)
         os::closeFile(fd);
-        errno = ENOMEM;
-        return nullptr;
-    }
-    stream->fd = fd;
-    stream->buf = buf;
-    stream->bufSize = kBufferSize;
-    stream->rpos = stream->rend = buf;
-    stream->writing = how != os::OpenMode::Read;
-    stream->wpos = buf;
-    stream->wend = stream->writing ? buf + kBufferSize : buf;
     return stream;
 }
+
+FILE* fdopen(int fd, const char* mode)
+{
+    bool writing = std::strcmp(mode, "wb") == 0;
+    if (!writing && std::strcmp(mode, "rb") != 0) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    return streamOver(fd, takeBuffer(), kBufferSize, writing);
+}
+
+FILE* freadall(int fd, std::uint64_t most)
+{
+    std::size_t limit = most < SIZE_MAX ? static_cast<std::size_t>(most) : SIZE_MAX;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
+    unsigned char* data = nullptr;
+    for (;;) {
+        if (size == capacity) {
+            if (capacity == limit)
+                break;
+            std::size_t grown = capacity < kBufferSize ? kBufferSize : capacity;
+            grown = grown < limit - capacity ? capacity + grown : limit;
+            auto* larger = static_cast<unsigned char*>(std::realloc(data, grown));
+            if (larger == nullptr) {
+                std::free(data);
+                errno = ENOMEM;
+                return nullptr;
+            }
+            data = larger;
+            capacity = grown;
+        }
+        long got = os::readSome(fd, data + size, capacity - size);
+        if (got < 0) {
+            int code = errno;
+            std::free(data);
+            errno = code;
+            return nullptr;
+        }
+        if (got == 0)
+            break;
+        size += static_cast<std::size_t>(got);
+    }
+    // What the growth left over goes back.
+    if (auto* fitted = static_cast<unsigned char*>(std::realloc(data, size > 0 ? size : 1)))
+        data = fitted;
+    FILE* stream = streamOver(-1, data, size, false);
+    if (stream != nullptr)
+        stream->rend = data + size;
+    return stream;
+}
+
+FILE* fdiscard() { return streamOver(-1, takeBuffer(), kBufferSize, true); }
 
 int fflush(FILE* stream)
 {
@@ -72,19 +171,38 @@ int fflush(FILE* stream)
     return ferror(stream) ? EOF : 0;
 }
 
+int flushToDisk(FILE* stream)
+{
+    if (fflush(stream) != 0) {
+        errno = stream->errorCode;
+        return -1;
+    }
+    if (os::syncFile(stream->fd) != 0) {
+        fail(stream, errno);
+        return -1;
+    }
+    return 0;
+}
+
 int fclose(FILE* stream)
 {
     if (stream->writing)
         flushWrites(stream);
-    if (os::closeFile(stream->fd) != 0)
+    if (stream->fd >= 0 && os::closeFile(stream->fd) != 0)
         fail(stream, errno);
     int code = stream->writing ? stream->errorCode : 0;
-    std::free(stream->buf);
+    giveBack(stream->buf, stream->bufSize);
     delete stream;
     if (code == 0)
         return 0;
     errno = code;
     return EOF;
+}
+
+void fwritebehind(FILE* stream)
+{
+    if (stream->writing)
+        stream->behindFrom = ftell(stream);
 }
 
 int setbuffersize(FILE* stream, std::size_t size)
@@ -94,7 +212,7 @@ int setbuffersize(FILE* stream, std::size_t size)
         errno = ENOMEM;
         return -1;
     }
-    std::free(stream->buf);
+    giveBack(stream->buf, stream->bufSize);
     stream->buf = buf;
     stream->bufSize = size > 0 ? size : 1;
     stream->rpos = stream->rend = stream->wpos = buf;
@@ -115,6 +233,10 @@ int fseek(FILE* stream, std::int64_t offset, int whence)
     } else if (whence == SEEK_CUR) {
         offset += ftell(stream);
         whence = SEEK_SET;
+    }
+    if (stream->fd < 0) { // beyond the bytes of a memory stream, or on one that discards
+        fail(stream, EINVAL);
+        return -1;
     }
     std::int64_t at = os::seek(stream->fd, offset, whence);
     if (at < 0) {
@@ -137,6 +259,10 @@ int underflow(FILE* stream)
     }
     if (stream->eof || stream->errorCode != 0)
         return -1;
+    if (stream->fd < 0) { // memory: all there is is in the buffer
+        stream->eof = true;
+        return -1;
+    }
     stream->bufPos += stream->rend - stream->buf;
     stream->rpos = stream->rend = stream->buf;
     long got = os::readSome(stream->fd, stream->buf, stream->bufSize);
@@ -165,11 +291,13 @@ std::size_t writeSlow(FILE* stream, const void* data, std::size_t size, std::siz
         stream->wpos += bytes;
         return count;
     }
-    if (!os::writeAll(stream->fd, static_cast<const unsigned char*>(data), bytes)) {
+    if (stream->fd >= 0 &&
+        !os::writeAll(stream->fd, static_cast<const unsigned char*>(data), bytes)) {
         fail(stream, errno);
         return 0;
     }
     stream->bufPos += static_cast<std::int64_t>(bytes);
+    writeBehind(stream);
     return count;
 }
 

@@ -74,6 +74,25 @@ TEST_F(QtAppTest, AboutOpensModalOnTheMainWindowsCornerWhereverItWasMoved)
     }
 }
 
+// The button stays on top of the labels, whatever they show: a click on its centre opens About.
+TEST_F(QtAppTest, AboutOpensAfterAStatusLineLongerThanTheWindow)
+{
+    Form1->L_Status->Caption = AnsiString(std::string(200, 's'));
+    settle();
+    QWidget* main = widget(*Form1);
+    QWidget* button = widget(*Form1->B_About);
+    ASSERT_GT(widget(*Form1->L_Status)->geometry().right(), button->geometry().right());
+    QPoint centre = button->geometry().center();
+    ASSERT_EQ(main->childAt(centre), button);
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        opened = Form2->Modal() && widget(*Form2)->isVisible();
+        widget(*Form2)->close();
+    });
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->mapFromParent(centre));
+    EXPECT_TRUE(opened);
+}
+
 TEST_F(QtAppTest, AClickOnAnAddressHandsItsTextToTheShell)
 {
     std::vector<std::string> opened;

@@ -74,10 +74,12 @@ TEST_F(QtAppTest, AUriListIsTakenItsFilesByTheirBytesAndTheRestIsTold)
         dragAndDropUris(main, uriListOf({dir / latin1}) + "https://example.org/one.snd\r\n"));
     settle();
     EXPECT_EQ(readFile(dir / "\xE9t\xE9.WAV"), waveFile(unsignedSamples(kRaw)));
-    EXPECT_EQ(caption(*Form1->L_FileName), latin1);
-    EXPECT_EQ(caption(*Form1->L_Status),
-              "Done. 1 of 2 files failed: Skipped https://example.org/one.snd: not a file on this "
-              "computer");
+    // The bytes that are no UTF-8 are shown escaped, as every shown text is.
+    EXPECT_EQ(caption(*Form1->L_FileName), "\\xE9t\\xE9.snd");
+    EXPECT_EQ(
+        caption(*Form1->L_Status),
+        "Done. 1 of 2 files failed: Cannot open https://example.org/one.snd: not a file on this "
+        "computer");
 
     // A folder dragged with its trailing slash is named in every message all the same.
     fs::create_directory(dir / "sub");
@@ -216,7 +218,7 @@ TEST_F(QtAppTest, NestedDropShowsItsFilesThenTheInterruptedOneAgain)
     auto interrupted = std::find_if(std::make_reverse_iterator(nested), shown.rend(),
                                     [](const std::string& s) { return s.starts_with("L_Status"); });
     ASSERT_NE(interrupted, shown.rend());
-    const std::string refusal = "Skipped busy.dat: the conversion in progress is using it";
+    const std::string refusal = "Cannot convert busy.dat: the conversion in progress is using it";
     std::vector<std::string> expected = {
         "L_FileName: inner.snd",
         "L_OutFile: inner.WAV",
@@ -235,7 +237,7 @@ TEST_F(QtAppTest, NestedDropShowsItsFilesThenTheInterruptedOneAgain)
         expected);
     EXPECT_EQ(shown[shown.size() - 2], "L_Status: Done.");
     EXPECT_EQ(shown.back(), "L_Status: Done. 1 of 3 files failed: " + refusal);
-    EXPECT_EQ(Form1->FailedFiles, 1);
+    EXPECT_EQ(Form1->LastDrop.Failed(), 1u);
 }
 
 // The About button works during a conversion: the modal window runs inside the conversion's

@@ -7,10 +7,8 @@
 #include <sndfile.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <numbers>
 #include <stdexcept>
-#include <sys/wait.h>
 
 Frames sine(int rate, int channels, double frequency, double amplitude, double seconds)
 {
@@ -95,23 +93,13 @@ Bytes streamWave(const Bytes& samples, const WaveLayout& layout)
     return file;
 }
 
-CommandRun RunCommand(const std::string& command)
+ToolRun RunCommand(const std::string& command)
 {
-    TempDir dir;
-    std::string line = "export PCM_PACK='" PCM_PACK_PATH "' PCM_EXTRACT='" PCM_EXTRACT_PATH
-                       "'; { " +
-                       command + "; } >'" + dir / "out" + "' 2>'" + dir / "err" + "'";
-    int status = std::system(line.c_str());
-    CommandRun run;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    Bytes out = readFile(dir / "out");
-    Bytes err = readFile(dir / "err");
-    run.out.assign(out.begin(), out.end());
-    run.err.assign(err.begin(), err.end());
-    return run;
+    return RunShell("export PCM_PACK='" PCM_PACK_PATH "' PCM_EXTRACT='" PCM_EXTRACT_PATH "'; " +
+                    command);
 }
 
-CommandRun RunPcmPack(const std::string& arguments)
+ToolRun RunPcmPack(const std::string& arguments)
 {
     return RunCommand("\"$PCM_PACK\" " + arguments);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "support/Streams.h"
+#include "support/Tool.h"
 
 #include <string>
 #include <vector>
@@ -25,15 +26,10 @@ struct WaveLayout {
 };
 Bytes streamWave(const Bytes& samples, const WaveLayout& layout);
 
-struct CommandRun {
-    int status = -1; // the exit status, -1 when it did not exit
-    std::string out; // standard output, byte for byte
-    std::string err; // standard error
-};
 // Runs a shell command line, in which PCM_PACK and PCM_EXTRACT name the tools.
-CommandRun RunCommand(const std::string& command);
+ToolRun RunCommand(const std::string& command);
 // pcm-pack with the arguments, which the shell splits (redirections included).
-CommandRun RunPcmPack(const std::string& arguments);
+ToolRun RunPcmPack(const std::string& arguments);
 
 // The samples of the stream in the file, unsigned, as pcm-extract writes them.
 Bytes decodeStreamFile(const std::string& path);

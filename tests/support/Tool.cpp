@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <poll.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,20 +57,64 @@ void ShareToolWithOtherUsers()
         sharedCopy() = std::make_unique<SharedCopy>();
 }
 
-ToolRun RunPcmExtract(const std::string& arguments)
+std::string PcmExtract()
 {
     const auto& copy = sharedCopy();
-    std::string tool = copy && !copy->path.empty() ? copy->path : PCM_EXTRACT_PATH;
-    std::string command = tool + " " + arguments + " 2>&1";
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    ToolRun run{-1, {}};
-    if (pipe == nullptr)
+    return copy && !copy->path.empty() ? copy->path : PCM_EXTRACT_PATH;
+}
+
+ToolRun RunPcmExtract(const std::string& arguments)
+{
+    return RunShell(PcmExtract() + " " + arguments);
+}
+
+ToolRun RunShell(const std::string& command)
+{
+    ToolRun run{-1, {}, {}};
+    int out[2];
+    int err[2];
+    if (::pipe(out) != 0)
         return run;
-    std::array<char, 256> chunk{};
-    while (std::fgets(chunk.data(), chunk.size(), pipe) != nullptr)
-        run.output += chunk.data();
-    int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (::pipe(err) != 0) {
+        ::close(out[0]);
+        ::close(out[1]);
+        return run;
+    }
+    std::fflush(nullptr);
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        for (int fd : {out[0], out[1], err[0], err[1]})
+            ::close(fd);
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    // Both pipes read as they fill, so that neither writer waits on the other.
+    pollfd ends[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* into[2] = {&run.out, &run.err};
+    int open = 2;
+    while (open > 0 && ::poll(ends, 2, -1) >= 0) {
+        for (int i = 0; i < 2; ++i) {
+            if (ends[i].fd < 0 || ends[i].revents == 0)
+                continue;
+            char chunk[65536];
+            ssize_t got = ::read(ends[i].fd, chunk, sizeof chunk);
+            if (got > 0) {
+                into[i]->append(chunk, static_cast<std::size_t>(got));
+                continue;
+            }
+            ::close(ends[i].fd);
+            ends[i].fd = -1;
+            --open;
+        }
+    }
+    int status = 0;
+    if (child > 0)
+        ::waitpid(child, &status, 0);
+    run.status = child > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }
 

@@ -61,7 +61,7 @@ else()
 endif()
 
 # Windows' own DLLs; the C and C++ runtimes are linked in statically.
-set(system_dlls kernel32.dll user32.dll gdi32.dll shell32.dll msvcrt.dll advapi32.dll)
+set(system_dlls kernel32.dll user32.dll gdi32.dll shell32.dll msvcrt.dll advapi32.dll comctl32.dll)
 string(REPLACE "," ";" libraries "${LIBRARIES}")
 string(TOLOWER "${libraries}" libraries)
 string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
@@ -102,7 +102,7 @@ if(KIND STREQUAL "window")
   expect_in(rc "\"\\040\\040\\000\\000\", 1, 8, 0x8a8L, 1"
             "its one entry: 32 x 32, 1 plane, 8 bits, 2216 bytes, icon 1")
   expect_in(rc "LANGUAGE 17, 1\n\n1 3 /* RT_ICON */" "icon image 1, language 1041")
-  foreach(form TFORM1 TFORM2)
+  foreach(form TFORM1 TFORM2 TFAILURESFORM)
     expect_in(rc "\"${form}\" RCDATA" "form description ${form}")
   endforeach()
   set(settings "Microsoft.Windows.Common-Controls" "version=\"\"6.0.0.0\"\"")

@@ -1,6 +1,26 @@
 #include "Programs.h"
 
+#include "WindowsApp.h"
+
 #include <windows.h>
+
+namespace {
+
+HANDLE inheritable(const std::wstring& path, DWORD access, DWORD disposition)
+{
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+std::string contents(const std::wstring& path)
+{
+    Bytes bytes = readFile(path);
+    DeleteFileW(path.c_str());
+    return std::string(bytes.begin(), bytes.end());
+}
+
+} // namespace
 
 std::wstring programPath(const std::wstring& program)
 {
@@ -13,39 +33,44 @@ std::wstring programPath(const std::wstring& program)
 }
 
 ToolRun runProgram(const std::wstring& program, const std::wstring& arguments,
-                   const std::wstring& folder)
+                   const std::wstring& folder, const std::wstring& input)
 {
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd = nullptr;
-    HANDLE writeEnd = nullptr;
     ToolRun run;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0))
-        return run;
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    // Files, not pipes: the program may fill one stream while nothing reads the other.
+    wchar_t temporary[MAX_PATH];
+    GetTempPathW(MAX_PATH, temporary);
+    std::wstring base =
+        temporary + std::wstring(L"pcm-run-") + std::to_wstring(GetCurrentProcessId());
+    std::wstring outPath = base + L".out";
+    std::wstring errPath = base + L".err";
+    HANDLE out = inheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+    HANDLE err = inheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS);
+    HANDLE in = input.empty() ? GetStdHandle(STD_INPUT_HANDLE)
+                              : inheritable(input, GENERIC_READ, OPEN_EXISTING);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = writeEnd;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
     std::wstring commandLine = program + L" " + arguments;
     PROCESS_INFORMATION process{};
     std::wstring path = programPath(program);
     BOOL started = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                                   CREATE_NO_WINDOW, nullptr, folder.c_str(), &startup, &process);
-    CloseHandle(writeEnd);
+    CloseHandle(out);
+    CloseHandle(err);
+    if (!input.empty())
+        CloseHandle(in);
     if (started) {
-        char chunk[512];
-        DWORD got = 0;
-        while (ReadFile(readEnd, chunk, sizeof chunk, &got, nullptr) && got > 0)
-            for (DWORD i = 0; i < got; ++i)
-                if (chunk[i] != '\r') // text mode ends lines in CR LF
-                    run.output += chunk[i];
         WaitForSingleObject(process.hProcess, 60000);
         GetExitCodeProcess(process.hProcess, &run.status);
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     }
-    CloseHandle(readEnd);
+    run.out = contents(outPath);
+    for (char c : contents(errPath))
+        if (c != '\r') // text mode ends lines in CR LF
+            run.err += c;
     return run;
 }

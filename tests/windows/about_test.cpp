@@ -156,6 +156,44 @@ TEST_F(AboutTest, OpensModallyOnTheMainWindowsCornerWhereverItWasMoved)
     EXPECT_EQ(Form2->Top.get(), 200);
 }
 
+// The button lies on top of the labels, whatever they show: a status line that runs on under it
+// neither covers it nor takes the click on its centre, made with the mouse at that point.
+TEST_F(AboutTest, OpensWithAClickOnTheButtonsCentreAfterAStatusLineOf200Characters)
+{
+    Form1->L_Status->Caption = AnsiString(std::string(200, 'W'));
+    RedrawWindow(mainWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    pump();
+    HWND button = windowOf(*Form1->B_About);
+    RECT place = childRect(button);
+    ASSERT_GT(childRect(windowOf(*Form1->L_Status)).right, place.right);
+    POINT centre{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+    EXPECT_EQ(ChildWindowFromPointEx(mainWindow(), centre, CWP_SKIPINVISIBLE), button);
+
+    // Where the label's text would show under the button: the button's face and frame only.
+    HDC dc = GetDC(mainWindow());
+    int ink = 0;
+    for (int y = 50; y < 59; ++y)
+        for (int x = place.left + 2; x < place.left + 6; ++x)
+            ink += GetPixel(dc, x, y) == GetSysColor(COLOR_WINDOWTEXT);
+    ReleaseDC(mainWindow(), dc);
+    EXPECT_EQ(ink, 0) << "the status line is drawn over the button";
+
+    ModalVisit seen;
+    visit = &seen;
+    SetTimer(nullptr, 0, 50, watchModal);
+    POINT screen = centre;
+    ClientToScreen(mainWindow(), &screen);
+    SetCursorPos(screen.x, screen.y);
+    INPUT clicks[2] = {};
+    clicks[0].type = clicks[1].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, clicks, sizeof(INPUT));
+    pumpUntil([&] { return seen.seen && !IsWindowVisible(Form2->Handle); }, 10000);
+    visit = nullptr;
+    EXPECT_TRUE(seen.seen) << "the About window did not open";
+}
+
 TEST_F(AboutTest, APressReleasedOutsideTheButtonIsNoClick)
 {
     HWND button = windowOf(*Form1->B_About);

@@ -185,4 +185,23 @@ TEST_F(FontFallbackTest, LabelsDrawTheCharactersOfTheirTexts)
     }
 }
 
+// The fixed captions in whatever face stands in for the form's: whole, not run under the names.
+TEST_F(FontFallbackTest, TheFixedCaptionsStayWholeBesideTheNames)
+{
+    for (auto [caption, name] : {std::pair{Form1->Label1, Form1->L_FileName},
+                                 std::pair{Form1->Label2, Form1->L_OutFile}}) {
+        SCOPED_TRACE(caption->Name.str());
+        RECT captionRect = childRect(windowOf(*caption));
+        RECT nameRect = childRect(windowOf(*name));
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(
+            dc, reinterpret_cast<HFONT>(SendMessageW(windowOf(*caption), WM_GETFONT, 0, 0)));
+        wchar_t face[LF_FACESIZE] = {};
+        GetTextFaceW(dc, LF_FACESIZE, face);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        EXPECT_LT(captionRect.right, nameRect.left) << "in " << utf8(face);
+    }
+}
+
 } // namespace

@@ -10,9 +10,10 @@
 
 namespace {
 
-ToolRun pack(const std::wstring& arguments, const std::wstring& folder)
+ToolRun pack(const std::wstring& arguments, const std::wstring& folder,
+             const std::wstring& input = L"")
 {
-    return runProgram(L"pcm-pack.exe", arguments, folder);
+    return runProgram(L"pcm-pack.exe", arguments, folder, input);
 }
 
 ToolRun extract(const std::wstring& arguments, const std::wstring& folder)
@@ -67,15 +68,16 @@ TEST(PackTest, PacksAStereoWaveFileThatExtractsAgain)
     TempFolder folder;
     writeFile(folder / L"tone.wav", stereoTone(44100, 440, 0.5));
     ToolRun packed = pack(L"tone.wav", folder / L"");
-    EXPECT_EQ(packed.status, 0u) << packed.output;
-    EXPECT_NE(packed.output.find("FileName : tone.wav\nOutFile  : tone.snd\nPacking... 00%\n"),
-              std::string::npos)
-        << packed.output;
-    EXPECT_NE(packed.output.find("Done.\ntone.wav: converted from 44100 Hz, 2 channels, 16 bits\n"),
-              std::string::npos)
-        << packed.output;
+    EXPECT_EQ(packed.status, 0u) << packed.err;
+    EXPECT_TRUE(
+        packed.err.starts_with("FileName : tone.wav\nOutFile  : tone.snd\nPacking... 00%\n"))
+        << packed.err;
+    EXPECT_TRUE(
+        packed.err.ends_with("Done.\ntone.wav: converted from 44100 Hz, 2 channels, 16 bits\n"))
+        << packed.err;
+    EXPECT_EQ(packed.out, "");
     ToolRun extracted = extract(L"tone.snd", folder / L"");
-    EXPECT_EQ(extracted.status, 0u) << extracted.output;
+    EXPECT_EQ(extracted.status, 0u) << extracted.err;
     Bytes wave = readFile(folder / L"tone.WAV");
     EXPECT_EQ(wave.size(), 44u + 11025);
     EXPECT_GT(correlation(wave, 440), 0.995);
@@ -94,11 +96,11 @@ TEST(PackTest, PacksTheStreamsOwnSamplesLosslessly)
     const Bytes wave = waveFile(unsignedSamples(raw));
     writeFile(folder / L"voice01.WAV", wave);
     ToolRun packed = pack(L"--suffix=.dat voice01.WAV", folder / L"");
-    EXPECT_EQ(packed.status, 0u) << packed.output;
-    EXPECT_EQ(packed.output.find("converted"), std::string::npos) << packed.output;
+    EXPECT_EQ(packed.status, 0u) << packed.err;
+    EXPECT_EQ(packed.err.find("converted"), std::string::npos) << packed.err;
     ASSERT_TRUE(CreateDirectoryW((folder / L"again").c_str(), nullptr));
     ToolRun extracted = extract(L"-o again voice01.dat", folder / L"");
-    EXPECT_EQ(extracted.status, 0u) << extracted.output;
+    EXPECT_EQ(extracted.status, 0u) << extracted.err;
     EXPECT_EQ(readFile(folder / L"again\\voice01.WAV"), wave);
     DeleteFileW((folder / L"again\\voice01.WAV").c_str());
     RemoveDirectoryW((folder / L"again").c_str());
@@ -106,10 +108,17 @@ TEST(PackTest, PacksTheStreamsOwnSamplesLosslessly)
     // The game's file is kept unless -f says otherwise.
     ToolRun again = pack(L"-S .dat voice01.WAV", folder / L"");
     EXPECT_EQ(again.status, 1u);
-    EXPECT_NE(again.output.find("Cannot write voice01.dat: the file exists already; -f replaces "
-                                "it\n"),
-              std::string::npos)
-        << again.output;
+    EXPECT_TRUE(again.err.ends_with("pcm-pack: Cannot write voice01.dat: the file exists already; "
+                                    "-f replaces it\n"))
+        << again.err;
+    // With -f it is replaced, and a file packed from standard input goes to standard output.
+    ToolRun forced = pack(L"-q -f -S .dat voice01.WAV", folder / L"");
+    EXPECT_EQ(forced.status, 0u) << forced.err;
+    EXPECT_EQ(forced.err, "");
+    ToolRun piped = pack(L"-q -", folder / L"", folder / L"voice01.WAV");
+    EXPECT_EQ(piped.status, 0u) << piped.err;
+    Bytes stream = readFile(folder / L"voice01.dat");
+    EXPECT_EQ(piped.out, std::string(stream.begin(), stream.end()));
 }
 
 TEST(PackTest, TakesJapaneseNamesAndWildcards)
@@ -119,18 +128,24 @@ TEST(PackTest, TakesJapaneseNamesAndWildcards)
     writeFile(folder / (japanese + L".wav"), stereoTone(44100, 300, 0.2));
     writeFile(folder / L"two.wav", waveFile({1, 2, 3}));
     ToolRun named = pack(L"\"" + japanese + L".wav\"", folder / L"");
-    EXPECT_EQ(named.status, 0u) << named.output;
-    EXPECT_NE(named.output.find("FileName : " + utf8(japanese) +
-                                ".wav\nOutFile  : " + utf8(japanese) + ".snd\n"),
-              std::string::npos)
-        << named.output;
+    EXPECT_EQ(named.status, 0u) << named.err;
+    EXPECT_TRUE(named.err.starts_with("FileName : " + utf8(japanese) +
+                                      ".wav\nOutFile  : " + utf8(japanese) + ".snd\n"))
+        << named.err;
     DeleteFileW((folder / (japanese + L".snd")).c_str());
     ToolRun matched = pack(L"*.wav", folder / L"");
-    EXPECT_EQ(matched.status, 0u) << matched.output;
-    EXPECT_NE(matched.output.find("2 files: 2 converted, 0 skipped, 0 failed"), std::string::npos)
-        << matched.output;
+    EXPECT_EQ(matched.status, 0u) << matched.err;
+    EXPECT_TRUE(matched.err.ends_with("2 files: 2 converted, 0 skipped, 0 failed\n"))
+        << matched.err;
+    // A wildcard in quotes is no wildcard; "/?" asks for help.
+    ToolRun quoted = pack(L"\"*.wav\"", folder / L"");
+    EXPECT_EQ(quoted.status, 1u);
+    EXPECT_NE(quoted.err.find("pcm-pack: Cannot open *.wav: "), std::string::npos) << quoted.err;
+    ToolRun help = pack(L"/?", folder / L"");
+    EXPECT_EQ(help.status, 0u);
+    EXPECT_TRUE(help.out.starts_with("Usage: pcm-pack")) << help.out;
     ToolRun extracted = extract(L"\"" + japanese + L".snd\" two.snd", folder / L"");
-    EXPECT_EQ(extracted.status, 0u) << extracted.output;
+    EXPECT_EQ(extracted.status, 0u) << extracted.err;
     EXPECT_EQ(readFile(folder / (japanese + L".WAV")).size(), 44u + 4410);
     EXPECT_EQ(readFile(folder / L"two.WAV"), waveFile({1, 2, 3}));
 }

@@ -44,7 +44,7 @@ TEST_F(XDragTest, FilesDraggedFromAnotherProgramAreConvertedUnderTheirOwnNames)
     EXPECT_EQ(windowText(windowOf(*Form1->L_OutFile)),
               L"\x65E5\x672C\x8A9E\x30D5\x30A1\x30A4\x30EB.WAV");
     EXPECT_EQ(windowText(windowOf(*Form1->L_Status)), L"Done.");
-    EXPECT_EQ(Form1->FailedFiles, 0);
+    EXPECT_EQ(Form1->LastDrop.Failed(), 0u);
 }
 
 } // namespace

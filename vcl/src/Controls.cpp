@@ -63,6 +63,22 @@ void TControl::SetEnabled(const bool& value)
     Changed(Aspect::Enabled);
 }
 
+void TControl::SetHint(const AnsiString& value)
+{
+    if (value == hint_)
+        return;
+    hint_ = value;
+    Changed(Aspect::Hint);
+}
+
+void TControl::SetCursor(const TCursor& value)
+{
+    if (value == cursor_)
+        return;
+    cursor_ = value;
+    Changed(Aspect::Cursor);
+}
+
 void TControl::SetParent(TWinControl* parent)
 {
     if (parent == parent_)
@@ -141,6 +157,17 @@ TWinControl* TWinControl::FromHandle(HWND handle)
     return nullptr;
 }
 
+TControl* TWinControl::ControlAtPos(int x, int y) const
+{
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+        TRect r = (*it)->BoundsRect();
+        if ((*it)->Visible && x >= r.Left && x < r.Left + r.Width && y >= r.Top &&
+            y < r.Top + r.Height)
+            return *it;
+    }
+    return nullptr;
+}
+
 void TWinControl::DefaultHandler(TMessage& message)
 {
     if (ControlPeer* peer = Peer())
@@ -186,6 +213,10 @@ void TLabel::AdjustSize()
     TSize extent = CurrentBackend().textExtent(*Font, Caption);
     SetBounds(Left, Top, extent.cx, extent.cy);
 }
+
+void TMemo::SetReadOnly(bool value) { readOnly_ = value; }
+
+void TMemo::SetScrollBars(TScrollStyle value) { scrollBars_ = value; }
 
 void TImage::SetPicture(TIcon icon)
 {

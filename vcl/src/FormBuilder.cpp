@@ -44,6 +44,8 @@ private:
             control = new TSpeedButton(&form_);
         else if (object.className == "TImage")
             control = new TImage(&form_);
+        else if (object.className == "TMemo")
+            control = new TMemo(&form_);
         else
             fail(object.line, "unknown class " + object.className);
         if (form_.FindComponent(AnsiString(object.name)) != nullptr)
@@ -77,6 +79,8 @@ private:
             return "TSpeedButton";
         case ControlKind::Image:
             return "TImage";
+        case ControlKind::Memo:
+            return "TMemo";
         case ControlKind::Form:
             break;
         }
@@ -284,6 +288,26 @@ private:
         return table;
     }
 
+    static std::map<std::string, Setter> memoSetters()
+    {
+        auto table = common();
+        table.erase("Caption");
+        table["ParentFont"] = [](FormReader& r, TControl& c, const FormProperty& p) {
+            c.SetParentFont(r.boolean(p));
+        };
+        table["ReadOnly"] = [](FormReader& r, TControl& c, const FormProperty& p) {
+            static_cast<TMemo&>(c).SetReadOnly(r.boolean(p));
+        };
+        table["ScrollBars"] = [](FormReader& r, TControl& c, const FormProperty& p) {
+            static_cast<TMemo&>(c).SetScrollBars(
+                r.choice<TScrollStyle>(p, {{"ssNone", ssNone},
+                                           {"ssHorizontal", ssHorizontal},
+                                           {"ssVertical", ssVertical},
+                                           {"ssBoth", ssBoth}}));
+        };
+        return table;
+    }
+
     static std::map<std::string, Setter> imageSetters()
     {
         std::map<std::string, Setter> table;
@@ -310,6 +334,7 @@ private:
         static const auto label = labelSetters();
         static const auto button = buttonSetters();
         static const auto image = imageSetters();
+        static const auto memo = memoSetters();
         switch (kind) {
         case ControlKind::Form:
             return form;
@@ -317,6 +342,8 @@ private:
             return label;
         case ControlKind::SpeedButton:
             return button;
+        case ControlKind::Memo:
+            return memo;
         case ControlKind::Image:
             break;
         }

@@ -7,6 +7,8 @@ TColor ColorToRGB(TColor color)
         return clBlack;
     case clBtnFace:
         return 0xF0F0F0;
+    case clWindow:
+        return 0xFFFFFF;
     default:
         return color & 0xFFFFFF;
     }

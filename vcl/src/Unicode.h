@@ -2,13 +2,11 @@
 #pragma once
 
 #include <base/AnsiString.h>
+#include <base/Utf8.h>
 
 #include <string>
 #include <string_view>
 
-// The code point at the start of text and the bytes it takes; used is 0 for a bad sequence.
-char32_t DecodeUtf8(std::string_view text, std::size_t& used);
-void AppendUtf8(std::string& into, char32_t codePoint);
 // The code points in the current ANSI code page; what it cannot show becomes '?'.
 AnsiString AnsiFromCodePoints(const std::u32string& codePoints);
 // The code points in a code page other than UTF-8, as far as the system knows it; differs per

@@ -18,5 +18,9 @@ AnsiString ChangeFileExt(const AnsiString& path, const AnsiString& extension);
 AnsiString ExtractFileName(const AnsiString& path);
 // The folder part of the path, with its trailing separator; empty for a bare name.
 AnsiString ExtractFilePath(const AnsiString& path);
+// The path as the file system reads it: under Windows' rules without the dots and spaces at
+// the end of its last name, which Windows drops ("x.snd." and "x.snd " open x.snd). A name of
+// dots and spaces alone stays as it is.
+AnsiString PathAsOpened(const AnsiString& path);
 // The path with a separator at its end ("\\" on Windows, "/" on POSIX) unless it has one.
 AnsiString IncludeTrailingPathDelimiter(const AnsiString& path);

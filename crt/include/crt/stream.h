@@ -22,18 +22,29 @@ struct FILE {
     unsigned char* buf = nullptr;
     std::size_t bufSize = 0;
     std::int64_t bufPos = 0; // file offset of buf[0]
-    int fd = -1;
+    int fd = -1;             // -1 for a stream over memory or one that discards
     bool writing = false;
     bool eof = false;
-    int errorCode = 0; // errno of the first failure, 0 while none
+    int errorCode = 0;            // errno of the first failure, 0 while none
+    std::int64_t behindFrom = -1; // where writing behind resumes; -1 when it is off
 };
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 
 // Modes: "rb" (an existing regular file; a folder fails with EISDIR, a pipe or a device with
 // EINVAL, without waiting for a pipe's writer), "wb" (create or empty),
-// "wbx" (create, failing with EEXIST when the name is taken). Null with errno set on failure.
+// "wbx" (create, failing with EEXIST when the name is taken; on POSIX readable by its owner alone
+// until takeRights). Null with errno set on failure.
 FILE* fopen(const char* path, const char* mode);
+// A stream over a descriptor that is open already, such as standard output: "rb" or "wb", with
+// no check of what it is. fclose closes the descriptor.
+FILE* fdopen(int fd, const char* mode);
+// The bytes of a descriptor up to its end, or up to most bytes, read into memory: a stream that
+// gives them and then the end, and seeks within them. Null with errno on a failed read or when
+// the memory is not there.
+FILE* freadall(int fd, std::uint64_t most);
+// A stream that writes to nothing: it keeps no byte and counts them (ftell).
+FILE* fdiscard();
 // Flushes and closes; 0, or EOF with errno set when anything written through the stream failed.
 int fclose(FILE* stream);
 int fflush(FILE* stream);
@@ -42,6 +53,9 @@ int fseek(FILE* stream, std::int64_t offset, int whence);
 // instead of kBufferSize; 0, or -1 with errno ENOMEM. Tests use small ones to cross buffer ends.
 int setbuffersize(FILE* stream, std::size_t size);
 inline std::size_t fbufsize(const FILE* stream) { return stream->bufSize; }
+// For a file that will be flushed to the disk when it is done: its data is sent on to the disk
+// as it is written, every few MiB, so that the flush waits for the last part alone.
+void fwritebehind(FILE* stream);
 // The position counted from the start of the file.
 inline std::int64_t ftell(const FILE* stream)
 {

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QPoint>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 bool pumpUntil(const std::function<bool()>& condition, int timeoutMs)
@@ -54,4 +55,25 @@ bool dragWithMouse(QPoint from, QPoint to)
           << "mouseup"
           << "1";
     return runBeside("xdotool", steps).has_value();
+}
+
+std::optional<QPoint> screenFrameCorner(unsigned long window)
+{
+    QString id = QString::number(window);
+    std::optional<QString> info = runBeside("xwininfo", {"-id", id});
+    std::optional<QString> extents = runBeside("xprop", {"-id", id, "_NET_FRAME_EXTENTS"});
+    if (!info || !extents)
+        return std::nullopt;
+    auto number = [&](const char* label) {
+        return QRegularExpression(QString(label) + ":\\s*(-?\\d+)")
+            .match(*info)
+            .captured(1)
+            .toInt();
+    };
+    // left, right, top, bottom
+    QStringList sides = extents->section('=', 1).split(',', Qt::SkipEmptyParts);
+    if (sides.size() != 4)
+        return std::nullopt;
+    return QPoint(number("Absolute upper-left X") - sides[0].trimmed().toInt(),
+                  number("Absolute upper-left Y") - sides[2].trimmed().toInt());
 }

@@ -14,6 +14,9 @@ bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
 // Runs the program to its end while handling events; its standard output, none when it failed.
 std::optional<QString> runBeside(const QString& program, const QStringList& arguments,
                                  int timeoutMs = 20000);
+// The top-left corner of a window's frame on the screen, in the screen's pixels, as the X server
+// and the window manager have it.
+std::optional<QPoint> screenFrameCorner(unsigned long window);
 // The mouse as a user moves it, through xdotool: a press at one place, a move in steps to
 // another, a release.
 bool dragWithMouse(QPoint from, QPoint to);

@@ -74,15 +74,15 @@ TEST_F(QtAppTest, FilesDraggedFromAnotherProgramAreConvertedUnderTheirOwnNames)
     EXPECT_EQ(readFile(dir / "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.WAV"),
               waveFile(unsignedSamples(longRaw)));
     EXPECT_EQ(readFile(dir / "\xE9t\xE9.WAV"), waveFile(unsignedSamples(kRaw)));
-    // The last file's names, as the label widgets show them; Qt shows the bytes that are no
-    // UTF-8 as replacement characters.
-    EXPECT_EQ(caption(*Form1->L_FileName), latin1);
-    EXPECT_EQ(caption(*Form1->L_OutFile), "\xE9t\xE9.WAV");
-    EXPECT_EQ(widget(*Form1->L_FileName)->accessibleName(), QString::fromUtf8(latin1));
+    // The last file's names, as the label widgets show them: the bytes that are no UTF-8
+    // escaped, as every shown text is.
+    const std::string shown = "\\xE9t\\xE9.snd";
+    EXPECT_EQ(caption(*Form1->L_FileName), shown);
+    EXPECT_EQ(caption(*Form1->L_OutFile), "\\xE9t\\xE9.WAV");
+    EXPECT_EQ(widget(*Form1->L_FileName)->accessibleName(), QString::fromStdString(shown));
     EXPECT_EQ(widget(*Form1->L_Status)->accessibleName(), "Done.");
-    EXPECT_EQ(shownNames,
-              (std::vector<std::string>{japanese, QString::fromUtf8(latin1).toStdString()}));
-    EXPECT_EQ(Form1->FailedFiles, 0);
+    EXPECT_EQ(shownNames, (std::vector<std::string>{japanese, shown}));
+    EXPECT_EQ(Form1->LastDrop.Failed(), 0u);
 }
 
 } // namespace

@@ -41,23 +41,30 @@ TEST_F(QtAppTest, AboutOpensAtTheMainWindowsCornerAfterTheUserMovedIt)
     QPoint title = main->frameGeometry().topLeft() +
                    QPoint(100, main->geometry().top() - main->frameGeometry().top()) / 2;
     QPoint before = main->frameGeometry().topLeft();
-    ASSERT_TRUE(dragWithMouse(title, title + QPoint(-150, 120)));
+    qreal scale = main->devicePixelRatioF(); // the mouse moves in the screen's pixels
+    // By an odd number of the screen's pixels, which a scale factor of 2 cannot halve.
+    ASSERT_TRUE(dragWithMouse(title * scale, title * scale + QPoint(-31, 101)));
     ASSERT_TRUE(pumpUntil([&] { return main->frameGeometry().topLeft() != before; }));
     pumpUntil([] { return false; }, 300);
     EXPECT_EQ(Form1->Left, main->frameGeometry().left());
     EXPECT_EQ(Form1->Top, main->frameGeometry().top());
 
     QRect about;
+    std::optional<QPoint> aboutOnScreen;
     QTimer::singleShot(0, [&] {
         QWidget* window = widget(*Form2);
         framed(window);
         about = window->frameGeometry();
+        aboutOnScreen = screenFrameCorner(window->winId());
         Form2->ModalResult = mrCancel;
     });
     Form1->B_AboutClick(nullptr);
     QRect corner = main->frameGeometry();
-    EXPECT_NEAR(about.left(), corner.left(), 1);
-    EXPECT_NEAR(about.top(), corner.top(), 1);
+    EXPECT_EQ(about.topLeft(), corner.topLeft());
+    // In the screen's pixels too, which a scale factor makes finer than the windows' own.
+    std::optional<QPoint> mainOnScreen = screenFrameCorner(main->winId());
+    ASSERT_TRUE(aboutOnScreen && mainOnScreen);
+    EXPECT_EQ(*aboutOnScreen, *mainOnScreen);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Controls on a form: labels and images drawn by small widgets of their own, speed buttons as
-// push buttons that never take the focus.
+// push buttons that never take the focus, memos as plain text edits.
 #include "QtGraphics.h"
 #include "QtPeers.h"
 
@@ -8,10 +8,15 @@
 #include <vcl/QtBackend.h>
 #include <vcl/StdCtrls.h>
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 
 namespace {
 
@@ -114,6 +119,15 @@ public:
         case Aspect::Enabled:
             target->setEnabled(control_.Enabled);
             break;
+        case Aspect::Hint:
+            target->setToolTip(toQString(control_.Hint));
+            break;
+        case Aspect::Cursor:
+            if (control_.Cursor == crHandPoint)
+                target->setCursor(Qt::PointingHandCursor);
+            else
+                target->unsetCursor();
+            break;
         default:
             updateContent(aspect);
             break;
@@ -124,7 +138,7 @@ public:
     void mirrorAll()
     {
         for (Aspect aspect : {Aspect::Bounds, Aspect::Text, Aspect::Font, Aspect::Picture,
-                              Aspect::Enabled, Aspect::Visible})
+                              Aspect::Hint, Aspect::Cursor, Aspect::Enabled, Aspect::Visible})
             update(aspect);
     }
 
@@ -152,11 +166,24 @@ protected:
     }
 };
 
+// The style speed buttons are drawn in, one that takes the colours it is given: some styles
+// draw a button's face in their own colours, dark ones dark.
+QStyle* speedButtonStyle()
+{
+    static QPointer<QStyle> style;
+    if (style == nullptr) {
+        style = QStyleFactory::create(QStringLiteral("Fusion"));
+        style->setParent(QCoreApplication::instance()); // it goes with the application
+    }
+    return style;
+}
+
 class ButtonPeer : public ChildPeer {
 public:
     ButtonPeer(TControl& control, QWidget* parent) : ChildPeer(control, new QPushButton(parent))
     {
         auto* button = static_cast<QPushButton*>(widget());
+        button->setStyle(speedButtonStyle());
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoDefault(false);
         QObject::connect(button, &QPushButton::clicked, button,
@@ -171,8 +198,11 @@ protected:
             button->setText(toQString(control_.Caption));
         } else if (aspect == Aspect::Font) {
             button->setFont(toQFont(*control_.Font));
-            QPalette palette = button->palette();
+            // Light, as the form is, and with the font's colour, whatever the application's
+            // style: a dark style's face under the form's dark text would hide it.
+            QPalette palette = speedButtonStyle()->standardPalette();
             palette.setColor(QPalette::ButtonText, toQColor(control_.Font->Color));
+            palette.setColor(QPalette::WindowText, toQColor(control_.Font->Color));
             button->setPalette(palette);
         }
     }
@@ -195,6 +225,42 @@ protected:
     }
 };
 
+// Lines that are never wrapped, which the user can select and copy with the mouse and the keys.
+class MemoPeer : public ChildPeer {
+public:
+    MemoPeer(TControl& control, QWidget* parent) : ChildPeer(control, new QPlainTextEdit(parent))
+    {
+        auto& memo = static_cast<TMemo&>(control);
+        auto* edit = static_cast<QPlainTextEdit*>(widget());
+        edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+        edit->setReadOnly(memo.GetReadOnly());
+        if (memo.GetReadOnly())
+            edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        TScrollStyle bars = memo.GetScrollBars();
+        auto policy = [](bool shown) {
+            return shown ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+        };
+        edit->setHorizontalScrollBarPolicy(policy(bars == ssHorizontal || bars == ssBoth));
+        edit->setVerticalScrollBarPolicy(policy(bars == ssVertical || bars == ssBoth));
+    }
+
+protected:
+    void updateContent(Aspect aspect) override
+    {
+        auto* edit = static_cast<QPlainTextEdit*>(widget());
+        if (aspect == Aspect::Text) {
+            edit->setPlainText(toQString(control_.Caption));
+        } else if (aspect == Aspect::Font) {
+            edit->setFont(toQFont(*control_.Font));
+            // The form's own colours, whatever the style's are.
+            QPalette palette = edit->palette();
+            palette.setColor(QPalette::Base, toQColor(clWindow));
+            palette.setColor(QPalette::Text, toQColor(control_.Font->Color));
+            edit->setPalette(palette);
+        }
+    }
+};
+
 } // namespace
 
 std::unique_ptr<QtPeer> createChildPeer(TControl& control, QWidget* parent)
@@ -209,6 +275,9 @@ std::unique_ptr<QtPeer> createChildPeer(TControl& control, QWidget* parent)
         break;
     case ControlKind::Image:
         peer = std::make_unique<ImagePeer>(control, parent);
+        break;
+    case ControlKind::Memo:
+        peer = std::make_unique<MemoPeer>(control, parent);
         break;
     case ControlKind::Form:
         return nullptr;

@@ -75,8 +75,12 @@ protected:
     {
         QWidget::moveEvent(event);
         // Until the window manager has framed the window, it reports passing places.
-        if (!placing && onScreen())
-            form_.intfMoved(pos().x(), pos().y());
+        // The frame's corner from the window system's margins as they are now: the widget's
+        // own copy of them may not have caught up yet.
+        if (!placing && onScreen()) {
+            QPoint corner = windowHandle()->framePosition();
+            form_.intfMoved(corner.x(), corner.y());
+        }
     }
 
     // The form decides: the main form ends the application, another one closes.
@@ -155,7 +159,10 @@ public:
         case Aspect::Visible:
             if (form_.Visible) {
                 applyModality();
+                window_->placing = true;
                 window_->show();
+                placeFrame(); // showing may have placed it by its client area again
+                window_->placing = false;
                 window_->activateWindow();
             } else {
                 window_->hide();
@@ -176,6 +183,9 @@ public:
             break;
         case Aspect::Font:
             break; // the controls carry their own copies of the form's font
+        case Aspect::Hint:
+        case Aspect::Cursor:
+            break;
         }
     }
 
@@ -192,15 +202,27 @@ public:
     }
 
 private:
+    // The size first: a resize places the window by its client area's corner.
     void place()
     {
         window_->placing = true;
-        window_->move(form_.Left, form_.Top);
         if (fixedSize_)
             window_->setFixedSize(form_.ClientWidth, form_.ClientHeight);
         else
             window_->resize(form_.ClientWidth, form_.ClientHeight);
+        placeFrame();
         window_->placing = false;
+    }
+
+    // The frame's corner where the form has it. The widget's move places the client area by the
+    // widget's own copy of the frame's margins, which may be stale (then the window lands a title
+    // bar off); asked for last, the frame's position is what the window manager takes, as it
+    // places a frame's corner (north-west gravity) whatever it or Qt knows of the frame by then.
+    void placeFrame()
+    {
+        window_->winId(); // the native window, hidden, as a form's handle is
+        window_->move(form_.Left, form_.Top);
+        window_->windowHandle()->setFramePosition(QPoint(form_.Left, form_.Top));
     }
 
     // Qt takes a new modality only while the window is hidden.

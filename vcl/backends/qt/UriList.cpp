@@ -1,5 +1,7 @@
 #include "vcl/UriList.h"
 
+#include <base/Printable.h>
+
 #include <string>
 
 namespace {
@@ -43,51 +45,9 @@ std::string_view schemeOf(std::string_view uri)
     return uri.substr(0, colon);
 }
 
-// The bytes of a valid UTF-8 character at the start of text that is not a control character;
-// 0 for anything else.
-std::size_t printableCharacter(std::string_view text)
-{
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return lead >= 0x20 && lead != 0x7F ? 1 : 0;
-    std::size_t length = (lead >> 5) == 0x6    ? 2
-                         : (lead >> 4) == 0xE  ? 3
-                         : (lead >> 3) == 0x1E ? 4
-                                               : 0;
-    if (length == 0 || length > text.size())
-        return 0;
-    char32_t cp = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (byte(i) & 0x3F);
-    }
-    static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    bool valid = cp >= kMinimum[length] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-    return valid && !(cp >= 0x80 && cp <= 0x9F) ? length : 0;
-}
-
-// The URI as the user sees it in a message: what is not a printable character shows as \xNN.
-std::string shown(std::string_view uri)
-{
-    std::string text;
-    for (std::size_t i = 0; i < uri.size();) {
-        if (std::size_t length = printableCharacter(uri.substr(i))) {
-            text += uri.substr(i, length);
-            i += length;
-            continue;
-        }
-        static const char kHex[] = "0123456789ABCDEF";
-        auto byte = static_cast<unsigned char>(uri[i++]);
-        text += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
-    }
-    return text;
-}
-
 TDroppedItem refused(std::string_view uri, const char* why)
 {
-    return {AnsiString(), AnsiString("Skipped " + shown(uri) + ": " + why)};
+    return {AnsiString(uri), "Cannot open " + Printable(uri) + ": " + why};
 }
 
 // A file URI's path with its escapes decoded; a '%' that starts no escape stays as it is. False

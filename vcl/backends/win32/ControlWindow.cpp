@@ -1,10 +1,14 @@
 // Labels, speed buttons and images as child windows that draw themselves. None of them ever
-// takes the keyboard focus; a press and release of the left button inside one is a click.
+// takes the keyboard focus; a press and release of the left button inside one is a click. The
+// later a control comes among its parent's, the higher it lies: a label that runs on under a
+// button neither covers it nor takes its clicks.
+#include "Tooltip.h"
 #include "WideText.h"
 #include "Win32.h"
 
 #include <vcl/ExtCtrls.h>
 #include <vcl/Forms.h>
+#include <vcl/StdCtrls.h>
 
 namespace {
 
@@ -30,6 +34,7 @@ private:
     HWND hwnd_ = nullptr;
     HICON picture_ = nullptr;
     SIZE pictureSize_{0, 0};
+    Tooltip tooltip_;
     bool tracking_ = false; // the left button went down here and is still down
     bool pressed_ = false;  // ... and the mouse is inside
 };
@@ -46,7 +51,12 @@ ControlWindow::ControlWindow(Win32Backend& backend, TControl& control)
     CreateWindowExW(0, kControlWindowClass, WideOf(control.Caption).c_str(), style, bounds.Left,
                     bounds.Top, bounds.Width, bounds.Height, parent->Handle, nullptr,
                     backend.instance(), this);
+    if (hwnd_ == nullptr)
+        return;
+    // On top of the controls made before it, wherever the system puts a new child window.
+    SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     loadPicture();
+    tooltip_.set(hwnd_, control.Hint);
 }
 
 ControlWindow::~ControlWindow()
@@ -92,9 +102,13 @@ void ControlWindow::update(Aspect aspect)
     case Aspect::Picture:
         loadPicture();
         break;
+    case Aspect::Hint:
+        tooltip_.set(hwnd_, control_.Hint);
+        return;
     case Aspect::Font:
     case Aspect::AcceptFiles:
     case Aspect::Modal:
+    case Aspect::Cursor:
         break;
     }
     InvalidateRect(hwnd_, nullptr, FALSE);
@@ -143,6 +157,7 @@ void ControlWindow::paint(HDC dc)
                        DI_NORMAL);
         break;
     case ControlKind::Form:
+    case ControlKind::Memo:
         break;
     }
     SelectObject(buffer, oldFont);
@@ -201,6 +216,12 @@ LRESULT ControlWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(backend_.fonts().get(*control_.Font));
+    case WM_SETCURSOR:
+        if (control_.Cursor == crHandPoint && LOWORD(lParam) == HTCLIENT) {
+            SetCursor(LoadCursorA(nullptr, IDC_HAND));
+            return TRUE;
+        }
+        return DefWindowProcW(hwnd_, message, wParam, lParam);
     case WM_CAPTURECHANGED:
         tracking_ = false;
         setPressed(false);
@@ -225,5 +246,7 @@ void RegisterControlWindowClass(HINSTANCE instance)
 
 std::unique_ptr<ControlPeer> CreateControlWindow(Win32Backend& backend, TControl& control)
 {
+    if (control.Kind() == ControlKind::Memo)
+        return CreateEditWindow(backend, static_cast<TMemo&>(control));
     return std::make_unique<ControlWindow>(backend, control);
 }

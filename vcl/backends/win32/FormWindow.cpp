@@ -7,6 +7,8 @@
 
 #include <vcl/Forms.h>
 
+#include <base/Printable.h>
+
 #include <shellapi.h>
 
 #include <vector>
@@ -26,7 +28,7 @@ std::vector<TDroppedItem> takeDrop(HDROP drop)
             continue;
         TDroppedItem item;
         if (!AnsiNameOf(name, item.Path))
-            item.Refusal = "Skipped " + item.Path +
+            item.Refusal = "Cannot open " + Printable(item.Path.view()) +
                            ": its name has characters that this system's code page lacks";
         items.push_back(std::move(item));
     }
@@ -53,6 +55,8 @@ private:
     void place();
     void show(bool visible);
     void paintBackground(HDC dc);
+    // The keys work the list of a window that has one.
+    void focusFirstMemo();
 
     TCustomForm& form_;
     HWND hwnd_ = nullptr;
@@ -151,6 +155,7 @@ void FormWindow::update(Aspect aspect)
         if (form_.Modal()) {
             SetForegroundWindow(hwnd_);
             SetActiveWindow(hwnd_);
+            focusFirstMemo();
         }
         break;
     case Aspect::AcceptFiles:
@@ -158,7 +163,20 @@ void FormWindow::update(Aspect aspect)
         break;
     case Aspect::Font:
     case Aspect::Picture:
+    case Aspect::Hint:
+    case Aspect::Cursor:
         break;
+    }
+}
+
+void FormWindow::focusFirstMemo()
+{
+    for (int i = 0; i < form_.ControlCount(); ++i) {
+        TControl* control = form_.Controls(i);
+        if (control->Kind() == ControlKind::Memo && control->Peer() != nullptr) {
+            SetFocus(control->Peer()->handle());
+            return;
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 class TCustomForm;
+class TMemo;
 
 class Win32Backend : public Backend {
 public:
@@ -55,3 +56,4 @@ void RegisterFormWindowClass(HINSTANCE instance);
 void RegisterControlWindowClass(HINSTANCE instance);
 std::unique_ptr<ControlPeer> CreateFormWindow(Win32Backend& backend, TCustomForm& form);
 std::unique_ptr<ControlPeer> CreateControlWindow(Win32Backend& backend, TControl& control);
+std::unique_ptr<ControlPeer> CreateEditWindow(Win32Backend& backend, TMemo& memo);

@@ -5,11 +5,15 @@
 
 #include <vcl/Forms.h>
 
+#include <commctrl.h>
+
 std::unique_ptr<Backend> CreateWin32Backend() { return std::make_unique<Win32Backend>(); }
 
 Win32Backend::Win32Backend()
     : instance_(GetModuleHandleW(nullptr)), measuring_(CreateCompatibleDC(nullptr))
 {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
     RegisterFormWindowClass(instance_);
     RegisterControlWindowClass(instance_);
 }

@@ -23,10 +23,26 @@ struct TMessage {
 class ControlPeer;
 class TWinControl;
 
-enum class ControlKind { Form, Label, SpeedButton, Image };
+enum class ControlKind { Form, Label, SpeedButton, Image, Memo };
 
 // What changed on a control, for its peer to mirror.
-enum class Aspect { Bounds, Text, Visible, Enabled, Font, Picture, AcceptFiles, Modal };
+enum class Aspect {
+    Bounds,
+    Text,
+    Visible,
+    Enabled,
+    Font,
+    Picture,
+    AcceptFiles,
+    Modal,
+    Hint,
+    Cursor,
+};
+
+// The mouse pointer over a control.
+using TCursor = int;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crHandPoint = -21;
 
 class TControl : public TComponent {
     int GetLeft() const { return bounds_.Left; }
@@ -43,6 +59,10 @@ class TControl : public TComponent {
     void SetVisible(const bool& value);
     bool GetEnabled() const { return enabled_; }
     void SetEnabled(const bool& value);
+    AnsiString GetHint() const { return hint_; }
+    void SetHint(const AnsiString& value);
+    TCursor GetCursor() const { return cursor_; }
+    void SetCursor(const TCursor& value);
 
 public:
     explicit TControl(TComponent* owner);
@@ -55,6 +75,9 @@ public:
     Property<AnsiString, TControl, &TControl::GetCaption, &TControl::SetCaption> Caption{this};
     Property<bool, TControl, &TControl::GetVisible, &TControl::SetVisible> Visible{this};
     Property<bool, TControl, &TControl::GetEnabled, &TControl::SetEnabled> Enabled{this};
+    // Shown beside the mouse pointer when it rests on the control; none when empty.
+    Property<AnsiString, TControl, &TControl::GetHint, &TControl::SetHint> Hint{this};
+    Property<TCursor, TControl, &TControl::GetCursor, &TControl::SetCursor> Cursor{this};
 
     TFont* const Font;
     TNotifyEvent OnClick;
@@ -95,6 +118,8 @@ private:
     TWinControl* parent_ = nullptr;
     TRect bounds_;
     AnsiString caption_;
+    AnsiString hint_;
+    TCursor cursor_ = crDefault;
     bool visible_ = true;
     bool enabled_ = true;
     bool parentFont_ = true;
@@ -113,6 +138,9 @@ public:
 
     int ControlCount() const { return static_cast<int>(controls_.size()); }
     TControl* Controls(int index) const { return controls_[static_cast<std::size_t>(index)]; }
+    // The visible child at the point of the client area, or null: the later a child comes, the
+    // higher it lies, so the last one there.
+    TControl* ControlAtPos(int x, int y) const;
 
     void FontChanged() override;
     void CreatePeer() override;

@@ -24,9 +24,10 @@ class TCustomForm;
 // One item of a drop, as the backend read it: the path of a file on this computer, or why the
 // item is none.
 struct TDroppedItem {
+    // The file's path; for a refused item, the item as it was dropped (not escaped).
     AnsiString Path;
-    // Empty for a file; else the sentence that tells the user why the item is skipped, naming
-    // it as it was dropped: "Skipped http://x/y.snd: not a file on this computer".
+    // Empty for a file; else the sentence that tells the user why the item is refused, naming
+    // it as it was dropped: "Cannot open http://x/y.snd: not a file on this computer".
     AnsiString Refusal;
 };
 

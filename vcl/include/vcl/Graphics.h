@@ -15,6 +15,7 @@ constexpr TColor clBlack = 0x000000;
 constexpr TColor clBlue = 0xFF0000;
 constexpr TColor clWindowText = 0x80000008; // the system's window text colour
 constexpr TColor clBtnFace = 0x8000000F;    // the system's face colour of buttons and dialogs
+constexpr TColor clWindow = 0x80000005;     // the system's colour of text boxes
 
 // The concrete colour a system colour stands for on a backend without a theme.
 TColor ColorToRGB(TColor color);

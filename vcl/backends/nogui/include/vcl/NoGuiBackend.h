@@ -24,6 +24,8 @@ public:
     // The user's clicks and close requests reach only a control that is visible and enabled,
     // on a form that is too, when their turn comes.
     void PostClick(TControl& control);
+    // A click at a point of the form's client area, on the control that lies there.
+    void PostClickAt(TCustomForm& form, int x, int y);
     void PostClose(TCustomForm& form);
     // Runs the function when its turn comes, between the events around it.
     void PostCall(std::function<void()> call);

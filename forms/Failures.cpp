@@ -1,0 +1,26 @@
+#include "forms/Failures.h"
+
+#include "forms/WindowTexts.h"
+
+#include "extract/OutputName.h"
+
+TFailuresForm::TFailuresForm(TComponent* Owner)
+    : TForm(Owner, TFormClass<TFailuresForm>{"TFailuresForm", {}})
+{
+    Caption = texts::kFailedFiles;
+}
+
+TFailuresForm::~TFailuresForm() = default;
+
+AnsiString TFailuresForm::ListOf(const std::vector<extract::FileResult>& failures)
+{
+    std::string list;
+    for (const extract::FileResult& failure : failures) {
+        if (!list.empty())
+            list += '\n';
+        list += extract::ShownPath(failure.path).view();
+        list += "\n    ";
+        list += failure.message.view();
+    }
+    return AnsiString(list);
+}
