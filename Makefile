@@ -89,6 +89,7 @@ run: release
 bench: release
 	@$(MAKE) --no-print-directory deps PACKAGES="$(BENCH_PACKAGES)"
 	build/release/bench/pcm_bench build/release/cli/pcm-extract build/release/bench/pcm-baseline
+	build/release/bench/pack_bench
 	build/release/bench/pcm_qt_bench build/release/cli/pcm-extract
 
 screenshots: build

@@ -88,6 +88,14 @@ inline std::span<const unsigned char> fbuffered(const FILE* stream)
     return {stream->rpos, stream->rend};
 }
 inline void fskip(FILE* stream, std::size_t count) { stream->rpos += count; }
+// The same, after reading the next buffer where none are left: empty only at the end of the
+// file and after an error.
+inline std::span<const unsigned char> frefill(FILE* stream)
+{
+    if (stream->rpos == stream->rend && detail::underflow(stream) >= 0)
+        --stream->rpos;
+    return fbuffered(stream);
+}
 
 // Bytes that fit the buffer's free space are copied into it; a write that does not fit flushes
 // the buffer, and goes straight to the system if it is at least as large as the buffer.
