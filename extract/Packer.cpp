@@ -55,7 +55,7 @@ AnsiString packSound(SoundFile& sound, const crt::FILE* input, bool dither,
     const SoundFormat& format = sound.Format();
     SampleSource source(sound, dither);
     if (!source.Exact())
-        result.note = names.input + ": converted from " + AnsiString(format.Description());
+        result.note = names.input + ": converted from " + Printable(format.Description());
 
     StreamPacker packer(sink);
     Progress progress(events, format.frames);
@@ -74,7 +74,7 @@ AnsiString packSound(SoundFile& sound, const crt::FILE* input, bool dither,
     if (format.frames >= 0 && sound.FramesRead() < static_cast<std::uint64_t>(format.frames))
         return "Cannot read " + names.input + ": the file ends before its last sample";
     if (std::string failure = packer.Finish(); !failure.empty())
-        return "Cannot pack " + names.input + ": " + AnsiString(failure);
+        return "Cannot pack " + names.input + ": " + Printable(failure);
     if (std::uint64_t clipped = source.Clipped(); clipped > 0)
         result.warning = names.input + ": " + AnsiString(std::to_string(clipped)) +
                          (clipped == 1 ? " sample was" : " samples were") +

@@ -232,6 +232,11 @@ TEST(PcmPack, ExitStatusAndWhatItSays)
         {"--help", 0, "", "Usage: pcm-pack [OPTION]... FILE...\n"},
         {"--vers", 0, "", "pcm-pack " PCM_VERSION "\n"},
         {"--help >/dev/full", 1, "pcm-pack: cannot write standard output: No space left"},
+        {"--version >/dev/full", 1, "pcm-pack: cannot write standard output: No space left"},
+        {"--help >&-", 1, "pcm-pack: cannot write standard output: Bad file descriptor\n"},
+        {"--version >&-", 1, "pcm-pack: cannot write standard output: Bad file descriptor\n"},
+        // What it says goes nowhere: a failure, though the file was packed.
+        {"ok.wav 2>/dev/full", 1, ""},
         {"none.wav", 1,
          "FileName : none.wav\nOutFile  : none.snd\n"
          "pcm-pack: Cannot open none.wav: No such file or directory\n"},
@@ -334,6 +339,35 @@ TEST(PcmPack, KeepsAnExistingOutputUnlessForced)
     EXPECT_NE(folder.err.find("pcm-pack: Cannot write out/voice01.dat: a folder has that name\n"),
               std::string::npos)
         << folder.err;
+}
+
+// Started with its standard descriptors closed, it opens none of its files on them: its
+// messages cannot land in a stream. What it says to a closed standard error reaches no one,
+// which fails the run as a full disk would; quiet, it says nothing.
+TEST(PcmPack, ClosedStandardDescriptorsStayOutOfTheOutput)
+{
+    TempDir dir;
+    writeSound(dir / "a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2,
+               sine(44100, 2, 440, 0.5, 0.2));
+    ASSERT_EQ(RunPcmPack("-q -S .ref " + Quoted(dir / "a.wav")).status, 0);
+    const Bytes stream = readFile(dir / "a.ref");
+    struct Case {
+        const char* closing;
+        const char* options;
+        int status;
+    } cases[] = {
+        {"<&- 2>&-", "-q", 0}, {">&- 2>&-", "-q", 0}, {"<&- >&- 2>&-", "-q", 0},
+        {"<&- >&-", "", 0},    {"2>&-", "", 1},       {"<&- >&- 2>&-", "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.options) + " " + c.closing);
+        fs::remove(dir / "a.snd");
+        std::string command = std::string(PCM_PACK_PATH) + " " + c.options + " " +
+                              Quoted(dir / "a.wav") + " " + c.closing;
+        int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << status;
+        EXPECT_EQ(readFile(dir / "a.snd"), stream);
+    }
 }
 
 bool holdsTemporaryFile(const TempDir& dir)

@@ -10,13 +10,21 @@
 
 #include <codec/Encoder.h>
 
+#include <crt/fault_seam.h>
+
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
 
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <filesystem>
 #include <numeric>
 #include <random>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -243,6 +251,124 @@ TEST(StreamPacker, AStreamThatFailsItsProofIsNeverWritten)
             packer.PackToMemory(AnsiString(dir / "a.wav"), stream, events);
         EXPECT_EQ(toMemory.outcome, extract::Outcome::Failed);
         EXPECT_TRUE(stream.empty());
+    }
+}
+
+using crt::testing::FileCall;
+
+bool isFolder(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Without -f a file that takes the output's name just before the rename is kept, whether the
+// file system renames without replacing, only links, or neither; with -f it is replaced.
+TEST(Packer, NeverReplacesAFileThatTakesTheNameAtTheRename)
+{
+    TempDir dir;
+    writeSound(dir / "a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1,
+               sine(44100, 1, 440, 0.5, 0.1));
+    const Bytes precious = {'p', 'r', 'e', 'c'};
+    struct Case {
+        const char* name;
+        bool appears;
+        int renameFault; // of the rename that must not replace
+        int linkFault;
+        bool replace;
+        bool kept;
+    } cases[] = {
+        {"nothing there", false, 0, 0, false, false},
+        {"a file written just before the rename", true, 0, 0, false, true},
+        {"no rename that keeps, nothing there", false, EINVAL, 0, false, false},
+        {"no rename that keeps, a file written just before", true, EINVAL, 0, false, true},
+        {"nor hard links, nothing there", false, EINVAL, EPERM, false, false},
+        {"nor hard links, a file written just before", true, EINVAL, EPERM, false, true},
+        {"forced, a file written just before", true, 0, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir / "a.snd");
+        Events events;
+        {
+            crt::testing::ScopedFaultHook hook(
+                [&, renames = 0](FileCall call, int, std::size_t) mutable {
+                    if (call == FileCall::Rename && ++renames == 1) {
+                        if (c.appears)
+                            writeFile(dir / "a.snd", precious);
+                        return c.replace ? 0 : c.renameFault;
+                    }
+                    return call == FileCall::Link ? c.linkFault : 0;
+                });
+            extract::Packer packer({.replace = c.replace});
+            packer.PackFiles({dir / "a.wav"}, events);
+        }
+        ASSERT_EQ(events.results.size(), 1u);
+        if (c.kept) {
+            EXPECT_EQ(events.results[0].outcome, extract::Outcome::Failed);
+            EXPECT_EQ(events.results[0].message.str(),
+                      "Cannot write a.snd: the file exists already; -f replaces it");
+            EXPECT_EQ(readFile(dir / "a.snd"), precious);
+        } else {
+            EXPECT_EQ(events.results[0].outcome, extract::Outcome::Converted)
+                << events.results[0].message.str();
+            EXPECT_EQ(codec::DecodeStream(readFile(dir / "a.snd")).samples.size(), 2205u);
+        }
+        EXPECT_EQ(dir.list(), (std::vector<std::string>{"a.snd", "a.wav"}));
+    }
+}
+
+// Each stream's data reaches the disk before its name does, and the folder's entries once for
+// the batch, before its last file is told done; a folder that cannot be flushed fails that file.
+TEST(Packer, FlushesTheDataBeforeTheRenameAndTheFolderOnce)
+{
+    TempDir dir;
+    for (const char* name : {"a.wav", "b.wav"})
+        writeSound(dir / name, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1,
+                   sine(44100, 1, 440, 0.5, 0.1));
+    for (bool folderFails : {false, true}) {
+        SCOPED_TRACE(folderFails ? "the folder fails" : "all flushed");
+        fs::remove(dir / "a.snd");
+        fs::remove(dir / "b.snd");
+        std::vector<std::string> calls;
+        struct Told : Events {
+            std::vector<std::string>* calls;
+            void FileEnded(const extract::FileResult& result) override
+            {
+                calls->push_back("done");
+                Events::FileEnded(result);
+            }
+        } events;
+        events.calls = &calls;
+        {
+            crt::testing::ScopedFaultHook hook([&](FileCall call, int fd, std::size_t) {
+                if (call == FileCall::Sync && isFolder(fd)) {
+                    calls.push_back("flush folder");
+                    return folderFails ? EIO : 0;
+                }
+                if (call == FileCall::Sync)
+                    calls.push_back("flush data");
+                if (call == FileCall::Close && fd >= 0 &&
+                    (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_WRONLY)
+                    calls.push_back("close");
+                if (call == FileCall::Rename)
+                    calls.push_back("rename");
+                return 0;
+            });
+            extract::Packer packer;
+            packer.PackFiles({dir / "a.wav", dir / "b.wav"}, events);
+        }
+        EXPECT_EQ(calls,
+                  (std::vector<std::string>{"flush data", "close", "rename", "done", "flush data",
+                                            "close", "rename", "flush folder", "done"}));
+        ASSERT_EQ(events.results.size(), 2u);
+        EXPECT_EQ(events.results[0].outcome, extract::Outcome::Converted);
+        EXPECT_EQ(events.results[1].outcome,
+                  folderFails ? extract::Outcome::Failed : extract::Outcome::Converted);
+        if (folderFails) {
+            EXPECT_EQ(events.results[1].message.str(), "Cannot write b.snd: Input/output error");
+        }
+        EXPECT_EQ(codec::DecodeStream(readFile(dir / "b.snd")).samples.size(), 2205u);
     }
 }
 
