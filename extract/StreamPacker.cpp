@@ -13,7 +13,7 @@ testing::ScopedStreamTamper::Tamper& tamper()
 
 void StreamPacker::Add(std::span<const std::uint8_t> samples)
 {
-    verifier_.Expect(samples);
+    checker_.Expect(samples);
     encoder_.Add(samples);
     drain();
 }
@@ -26,7 +26,7 @@ std::string StreamPacker::Finish()
     if (error == codec::EncodeError::TooLong)
         return "its stream would be 4 GiB or longer";
     drain();
-    std::string fault = verifier_.Finish();
+    std::string fault = checker_.Finish().fault;
     if (!fault.empty())
         return "the packed stream failed its check: " + fault;
     return std::string();
@@ -43,7 +43,7 @@ void StreamPacker::drain()
         tamper()(bytes_, tampered_);
         bytes = tampered_;
     }
-    verifier_.Check(bytes);
+    checker_.Check(bytes);
     sink_(bytes);
     bytes_ += count;
     encoder_.Take(count);

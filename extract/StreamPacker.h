@@ -1,11 +1,10 @@
 // Samples into the smallest stream the format allows (codec::Encoder), each byte proven by a
-// StreamVerifier before the stream is called whole. The bytes go to a sink as they are made,
+// codec::StreamChecker before the stream is called whole. The bytes go to a sink as they are made,
 // so that a file of any length is packed in the same memory.
 #pragma once
 
-#include "extract/StreamVerifier.h"
-
 #include <codec/Encoder.h>
+#include <codec/StreamCheck.h>
 
 #include <cstdint>
 #include <functional>
@@ -34,14 +33,14 @@ private:
 
     Sink sink_;
     codec::Encoder encoder_;
-    StreamVerifier verifier_;
+    codec::StreamChecker checker_;
     std::uint64_t bytes_ = 0;
     std::vector<std::uint8_t> tampered_;
 };
 
 namespace testing {
 
-// Lets a test change the stream's bytes on their way from the encoder (to the verifier and the
+// Lets a test change the stream's bytes on their way from the encoder (to the checker and the
 // output alike), as a faulty encoder would, for as long as the object lives.
 class ScopedStreamTamper {
 public:

@@ -1,9 +1,9 @@
-// The packer's parts on memory: the 8-bit quantiser with its dither, the proof of a stream as it
-// is produced, and a packed stream that fails its proof, which never becomes an output.
+// The packer's parts: the 8-bit quantiser with its dither, the proof of a stream as it is
+// produced, a packed stream that fails its proof, which never becomes an output, and how an
+// output is committed.
 #include "extract/Packer.h"
 #include "extract/Quantiser.h"
 #include "extract/StreamPacker.h"
-#include "extract/StreamVerifier.h"
 #include "support/SoundFiles.h"
 #include "support/Streams.h"
 #include "support/TempDir.h"
@@ -27,12 +27,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-Bytes concat(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 Bytes quantise(const std::vector<float>& input, bool dither, std::uint64_t* clipped = nullptr)
 {
@@ -122,61 +116,8 @@ TEST(Quantiser, CountsWhatIsBeyondFullScale)
     EXPECT_EQ(output[4], 0xFF);
 }
 
-// Every fault a stream can have for its samples, found whether its bytes come whole or one by
-// one.
-TEST(StreamVerifier, FindsEveryFault)
-{
-    struct Case {
-        const char* name;
-        Bytes stream;
-        Bytes samples;
-        std::string fault; // empty: it is right
-    } cases[] = {
-        {"literals", {0x00, 1, 2, 3}, {0x81, 0x82, 0x83}, ""},
-        {"a reference of one at the end", {0x40, 0x41, 0x01, 0x00}, {0xC1, 0xC1}, ""},
-        {"a wrong sample", {0x00, 1, 2, 4}, {0x81, 0x82, 0x83}, "sample 2 decodes wrong"},
-        {"too few samples",
-         {0x00, 1, 2, 3},
-         {0x81, 0x82, 0x83, 0x84},
-         "it decodes to 3 samples, not 4"},
-        {"too many samples",
-         {0x00, 1, 2, 3},
-         {0x81, 0x82},
-         "it decodes to more samples than were packed"},
-        {"ends on a flag byte", concat(literalStream(Bytes(8, 5)), {0x00}), Bytes(8, 0x85),
-         "the stream ends on a flag byte"},
-        {"ends inside a reference",
-         {0x40, 0x41, 0x01},
-         {0xC1, 0xC1},
-         "the stream ends inside a reference"},
-        {"ends with a longer reference",
-         {0x40, 0x41, 0x01, 0x20},
-         {0xC1, 0xC1, 0xC1, 0xC1},
-         "the stream ends with a reference of 3 samples, of which it yields one"},
-        {"refers to before the first sample",
-         {0x80, 0x01, 0x00, 0x41},
-         {0x80, 0xC1},
-         "a reference at byte 1 reaches before the first sample"},
-        {"empty", {}, {}, "the stream is empty"},
-    };
-    for (const Case& c : cases) {
-        for (bool piecewise : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (piecewise ? ", byte by byte" : ""));
-            extract::StreamVerifier verifier;
-            verifier.Expect(c.samples);
-            if (piecewise) {
-                for (std::uint8_t byte : c.stream)
-                    verifier.Check(std::span(&byte, 1));
-            } else {
-                verifier.Check(c.stream);
-            }
-            EXPECT_EQ(verifier.Finish(), c.fault);
-        }
-    }
-}
-
 // Long streams from the encoder, proven as they come: random samples and a long run.
-TEST(StreamVerifier, ProvesWhatTheEncoderPacks)
+TEST(StreamPacker, ProvesWhatTheEncoderPacks)
 {
     std::mt19937 random(11);
     Bytes noisy(3 << 20);
