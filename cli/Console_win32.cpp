@@ -119,9 +119,10 @@ void HoldOwnConsole(std::FILE* messages)
                     nullptr, OPEN_EXISTING, 0, nullptr);
     if (input == INVALID_HANDLE_VALUE)
         return;
+    // Keys pressed before it asks do not count: once the line shows, the next key closes it.
+    FlushConsoleInputBuffer(input);
     std::fputs("Press a key to close this window.\n", messages);
     std::fflush(messages);
-    FlushConsoleInputBuffer(input);
     for (;;) {
         INPUT_RECORD record;
         DWORD read = 0;

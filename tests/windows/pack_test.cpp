@@ -150,9 +150,50 @@ TEST(PackTest, TakesJapaneseNamesAndWildcards)
     EXPECT_EQ(readFile(folder / L"two.WAV"), waveFile({1, 2, 3}));
 }
 
+// Attached to the process's console for a moment: when it shows that it waits for a key, a key
+// pressed into it, as the user presses it. Whether it did.
+bool pressKeyOnceItAsks(DWORD processId)
+{
+    if (!AttachConsole(processId))
+        return false;
+    auto open = [](const wchar_t* name) {
+        return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    };
+    bool asks = false;
+    HANDLE output = open(L"CONOUT$");
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (output != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(output, &info)) {
+        DWORD cells =
+            static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwCursorPosition.Y + 1);
+        std::wstring screen(cells, L' ');
+        DWORD read = 0;
+        ReadConsoleOutputCharacterW(output, screen.data(), cells, COORD{0, 0}, &read);
+        asks = screen.find(L"Press a key to close this window.") != std::wstring::npos;
+    }
+    if (output != INVALID_HANDLE_VALUE)
+        CloseHandle(output);
+    if (asks) {
+        HANDLE input = open(L"CONIN$");
+        INPUT_RECORD key{};
+        key.EventType = KEY_EVENT;
+        key.Event.KeyEvent.bKeyDown = TRUE;
+        key.Event.KeyEvent.wRepeatCount = 1;
+        key.Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
+        key.Event.KeyEvent.uChar.UnicodeChar = L'\r';
+        DWORD written = 0;
+        WriteConsoleInputW(input, &key, 1, &written);
+        CloseHandle(input);
+    }
+    FreeConsole();
+    return asks;
+}
+
 // Started from Explorer (a drop on it), its console is its own and closes with it: after a
 // failure it waits for a key, so that the user can read why. In a shared console, or with
-// none, it ends at once (the other tests).
+// none, it ends at once (the other tests). It is looked at only once it has had time to fail
+// (the i686 build under qemu is many times slower), since while another process shares its
+// console it does not wait.
 TEST(PackTest, HoldsItsOwnConsoleOpenAfterAFailure)
 {
     TempFolder folder;
@@ -165,25 +206,14 @@ TEST(PackTest, HoldsItsOwnConsoleOpenAfterAFailure)
                                CREATE_NEW_CONSOLE, nullptr, (folder / L"").c_str(), &startup,
                                &process));
     EXPECT_EQ(WaitForSingleObject(process.hProcess, 3000), static_cast<DWORD>(WAIT_TIMEOUT));
-    // A key, as the user presses it, into its console.
     FreeConsole();
-    bool attached = AttachConsole(process.dwProcessId) != 0;
-    if (attached) {
-        HANDLE input =
-            CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                        nullptr, OPEN_EXISTING, 0, nullptr);
-        INPUT_RECORD key{};
-        key.EventType = KEY_EVENT;
-        key.Event.KeyEvent.bKeyDown = TRUE;
-        key.Event.KeyEvent.wRepeatCount = 1;
-        key.Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
-        key.Event.KeyEvent.uChar.UnicodeChar = L'\r';
-        DWORD written = 0;
-        WriteConsoleInputW(input, &key, 1, &written);
-        CloseHandle(input);
-        FreeConsole();
+    bool asked = false;
+    for (int wait = 0; wait < 60 && !asked; ++wait) {
+        if (WaitForSingleObject(process.hProcess, 1000) != WAIT_TIMEOUT)
+            break;
+        asked = pressKeyOnceItAsks(process.dwProcessId);
     }
-    EXPECT_TRUE(attached);
+    EXPECT_TRUE(asked);
     EXPECT_EQ(WaitForSingleObject(process.hProcess, 10000), static_cast<DWORD>(WAIT_OBJECT_0));
     DWORD status = 0;
     GetExitCodeProcess(process.hProcess, &status);
