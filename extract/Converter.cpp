@@ -163,7 +163,7 @@ void Converter::convert(FileResult& result, const AnsiString& opened, const Ansi
     {
         FilesInUse::Claim claim(inUse_, checked.entry);
         DecodeResult decoded =
-            ExtractPcm(checked.input.get(), output.Stream(), checked.length, 0, 0, events);
+            ExtractPcm(checked.input.get(), output.Stream(), checked.length, 0, events);
         Message failure = decodeFailure(decoded, crt::errorCode(checked.input.get()),
                                         crt::errorCode(output.Stream()), said);
         checked.input.reset();
@@ -254,7 +254,7 @@ void Converter::convertToStream(const std::optional<AnsiString>& path, FileResul
     std::unique_ptr<crt::FILE, CloseStream> counter(crt::fdiscard());
     if (!counter)
         return fail(systemFailure(Reason::ConvertFailed, said, errno));
-    DecodeResult counted = ExtractPcm(input.get(), counter.get(), length, 0, 0, progress);
+    DecodeResult counted = ExtractPcm(input.get(), counter.get(), length, 0, progress);
     if (Message failure = decodeFailure(counted, crt::errorCode(input.get()), 0, said);
         !failure.IsEmpty())
         return fail(failure);
@@ -262,7 +262,7 @@ void Converter::convertToStream(const std::optional<AnsiString>& path, FileResul
     WaveHeaderBytes header = WaveHeader(counted.samples);
     crt::fwrite(header.data(), header.size(), 1, output);
     progress.Second();
-    DecodeResult decoded = ExtractPcm(input.get(), output, length, 0, 0, progress, counted.samples);
+    DecodeResult decoded = ExtractPcm(input.get(), output, length, 0, progress, counted.samples);
     crt::fflush(output);
     bool changed = decoded.end == DecodeEnd::OutputTooLarge ||
                    (decoded.end == DecodeEnd::Finished && decoded.samples != counted.samples);
