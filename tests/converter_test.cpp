@@ -807,6 +807,21 @@ std::string withEarlierOutput(const TempDir& d)
     return d / "s.snd";
 }
 
+// big.snd, long enough to fail in the middle, and an earlier big.WAV.
+std::string withBigEarlierOutput(const TempDir& d)
+{
+    writeFile(d / "big.snd", bigStream());
+    writeFile(d / "big.WAV", {7, 7, 7});
+    return d / "big.snd";
+}
+
+// n.snd to convert, with no earlier output.
+std::string withNewInput(const TempDir& d)
+{
+    writeFile(d / "n.snd", literalStream(kRaw));
+    return d / "n.snd";
+}
+
 std::vector<Fault> faults()
 {
     return {
@@ -941,20 +956,12 @@ std::vector<Fault> faults()
          {"ro", "ro/in.WAV", "ro/in.snd"},
          {.unprivileged = true}},
         {"disk full at the first byte",
-         [](const TempDir& d) {
-             writeFile(d / "big.snd", bigStream());
-             writeFile(d / "big.WAV", {7, 7, 7});
-             return d / "big.snd";
-         },
+         withBigEarlierOutput,
          "Cannot write big.WAV: File too large",
          {"big.WAV", "big.snd"},
          {.fileSizeLimit = 0}},
         {"disk full in the middle",
-         [](const TempDir& d) {
-             writeFile(d / "big.snd", bigStream());
-             writeFile(d / "big.WAV", {7, 7, 7});
-             return d / "big.snd";
-         },
+         withBigEarlierOutput,
          "Cannot write big.WAV: File too large",
          {"big.WAV", "big.snd"},
          {.fileSizeLimit = 100000}},
@@ -989,11 +996,7 @@ std::vector<Fault> faults()
          {},
          nthFails(FileCall::Open, 2, ENOSPC)},
         {"a read error in the middle",
-         [](const TempDir& d) {
-             writeFile(d / "big.snd", bigStream());
-             writeFile(d / "big.WAV", {7, 7, 7});
-             return d / "big.snd";
-         },
+         withBigEarlierOutput,
          "Cannot read big.snd: Input/output error",
          {"big.WAV", "big.snd"},
          {},
@@ -1006,10 +1009,7 @@ std::vector<Fault> faults()
          dataFlushFails},
         // The input is the first file opened; the temporary name is tried after it.
         {"the temporary name is taken three times",
-         [](const TempDir& d) {
-             writeFile(d / "n.snd", literalStream(kRaw));
-             return d / "n.snd";
-         },
+         withNewInput,
          "Done.",
          {"n.WAV", "n.snd"},
          {},
@@ -1027,11 +1027,7 @@ std::vector<Fault> faults()
          {},
          nthFails(FileCall::Open, 2, ENOMEM)},
         {"memory runs out in the middle",
-         [](const TempDir& d) {
-             writeFile(d / "big.snd", bigStream());
-             writeFile(d / "big.WAV", {7, 7, 7});
-             return d / "big.snd";
-         },
+         withBigEarlierOutput,
          "Cannot convert big.snd: out of memory",
          {"big.WAV", "big.snd"},
          {},
@@ -1046,10 +1042,7 @@ std::vector<Fault> faults()
          {"r.WAV", "r.snd"},
          {.readOnlyMount = true}},
         {"a read-only file system without an earlier output",
-         [](const TempDir& d) {
-             writeFile(d / "n.snd", literalStream(kRaw));
-             return d / "n.snd";
-         },
+         withNewInput,
          "Cannot write n.WAV: Read-only file system",
          {"n.snd"},
          {.readOnlyMount = true}},
