@@ -10,22 +10,7 @@
 namespace extract {
 namespace {
 
-AnsiString because(const char* what, const AnsiString& name, int code)
-{
-    return AnsiString(what) + " " + name + ": " + crt::errorText(code);
-}
-
-AnsiString cannot(const char* verb, const AnsiString& name, const char* why)
-{
-    return "Cannot " + AnsiString(verb) + " " + name + ": " + why;
-}
-
-AnsiString cannotConvert(const AnsiString& name, const char* why)
-{
-    return cannot("convert", name, why);
-}
-
-CheckedFile refused(AnsiString why)
+CheckedFile refused(Message why)
 {
     CheckedFile checked;
     checked.failure = std::move(why);
@@ -43,63 +28,61 @@ bool isWaveFile(crt::FILE* input)
            std::memcmp(head + 8, "WAVE", 4) == 0;
 }
 
-constexpr const char* kNoLength = "not a file with a known length";
-
 } // namespace
 
-AnsiString CheckContent(crt::FILE* input, std::int64_t length, const AnsiString& saidInput,
-                        bool isFile)
+Message CheckContent(crt::FILE* input, std::int64_t length, const FileNames& said, bool isFile)
 {
     if (length > 0xFFFFFFFFll)
-        return cannotConvert(saidInput, "larger than 4 GB");
+        return {Reason::TooLarge, said};
     bool wave = isWaveFile(input);
     bool holdsBytes = crt::ftell(input) > 0;
     int readError = crt::errorCode(input);
     crt::fseek(input, 0, SEEK_SET);
     if (readError != 0)
-        return because("Cannot read", saidInput, readError);
+        return {Reason::ReadFailed, said, readError};
     if (length == 0)
-        return holdsBytes ? cannotConvert(saidInput, kNoLength)
-                          : cannotConvert(saidInput, isFile ? "the file is empty" : "it is empty");
+        return {holdsBytes ? Reason::UnknownLength
+                           : (isFile ? Reason::EmptyFile : Reason::EmptyInput),
+                said};
     if (wave)
-        return saidInput + " is a WAV file already";
-    return AnsiString();
+        return {Reason::WaveFile, said};
+    return {};
 }
 
-CheckedFile OpenInput(const AnsiString& path, const AnsiString& saidInput, const char* verb)
+CheckedFile OpenInput(const AnsiString& path, const FileNames& said, Work work)
 {
     std::optional<crt::PathInfo> dropped = crt::pathInfo(path.c_str());
     if (dropped && !dropped->isDirectory && !dropped->isRegular)
-        return refused(cannot(verb, saidInput, "not a regular file"));
+        return refused({Reason::NotRegular, said, 0, work});
     CheckedFile checked;
     checked.input.reset(crt::fopen(path.c_str(), "rb"));
     if (!checked.input) {
         if (errno == ENOMEM) // no room for the stream's buffer
-            return refused(cannot(verb, saidInput, "out of memory"));
+            return refused({Reason::OutOfMemory, said, 0, work});
         // What the streams say of a pipe or a device that the check above did not see.
         if (errno == EINVAL)
-            return refused(cannot(verb, saidInput, "not a regular file"));
-        return refused(because("Cannot open", saidInput, errno));
+            return refused({Reason::NotRegular, said, 0, work});
+        return refused({Reason::OpenFailed, said, errno});
     }
     std::optional<crt::FileId> id = crt::fileIdentity(checked.input.get());
     if (!id)
-        return refused(because("Cannot open", saidInput, errno));
+        return refused({Reason::OpenFailed, said, errno});
     checked.entry.input = *id;
     return checked;
 }
 
-CheckedFile CheckInput(const AnsiString& path, const AnsiString& saidInput)
+CheckedFile CheckInput(const AnsiString& path, const FileNames& said)
 {
-    CheckedFile checked = OpenInput(path, saidInput);
+    CheckedFile checked = OpenInput(path, said, Work::Convert);
     if (!checked.failure.IsEmpty())
         return checked;
     int fd = crt::fileno(checked.input.get());
     std::int64_t length = crt::fileLength(fd);
     if (length < 0)
-        return refused(because("Cannot read", saidInput, errno));
+        return refused({Reason::ReadFailed, said, errno});
     if (!crt::lengthIsKnown(fd))
-        return refused(cannotConvert(saidInput, kNoLength));
-    AnsiString failure = CheckContent(checked.input.get(), length, saidInput, true);
+        return refused({Reason::UnknownLength, said});
+    Message failure = CheckContent(checked.input.get(), length, said, true);
     if (!failure.IsEmpty())
         return refused(failure);
     checked.length = static_cast<std::uint32_t>(length);
@@ -107,40 +90,39 @@ CheckedFile CheckInput(const AnsiString& path, const AnsiString& saidInput)
 }
 
 void CheckOutput(const AnsiString& outputPath, const FileNames& said, CheckedFile& checked,
-                 const char* verb)
+                 Work work)
 {
-    auto refuse = [&](AnsiString why) {
+    auto refuse = [&](Message why) {
         checked.failure = std::move(why);
         checked.input.reset();
     };
     if (std::optional<crt::PathInfo> existing = crt::pathInfo(outputPath.c_str())) {
         if (existing->isDirectory)
-            return refuse("Cannot write " + said.output + ": a folder has that name");
+            return refuse({Reason::FolderAtOutput, said});
         if (existing->id == checked.entry.input)
-            return refuse(cannot(verb, said.input, "its output would replace it"));
+            return refuse({Reason::ReplacesInput, said, 0, work});
         if (int refusal = crt::writeRefusal(outputPath.c_str()))
-            return refuse(refusal == EACCES
-                              ? "Cannot write " + said.output + ": the file is read-only"
-                              : because("Cannot write", said.output, refusal));
+            return refuse(refusal == EACCES ? Message(Reason::ReadOnly, said)
+                                            : Message(Reason::WriteFailed, said, refusal));
         checked.entry.existingOutput = existing->id;
     } else if (errno != ENOENT) {
         // A name too long for the file system, say: known now rather than after the decode.
-        return refuse(because("Cannot write", said.output, errno));
+        return refuse({Reason::WriteFailed, said, errno});
     }
     // The output's folder by its identity, so that two spellings of one folder meet.
     AnsiString folder = ExtractFilePath(outputPath);
     std::optional<crt::PathInfo> folderInfo =
         crt::pathInfo(folder.IsEmpty() ? "." : folder.c_str());
     if (!folderInfo)
-        return refuse(because("Cannot write", said.output, errno));
+        return refuse({Reason::WriteFailed, said, errno});
     checked.entry.output = OutputKey{folderInfo->id, ExtractFileName(outputPath).str()};
 }
 
 CheckedFile CheckFile(const AnsiString& path, const AnsiString& outputPath, const FileNames& said)
 {
-    CheckedFile checked = CheckInput(path, said.input);
+    CheckedFile checked = CheckInput(path, said);
     if (checked.failure.IsEmpty())
-        CheckOutput(outputPath, said, checked);
+        CheckOutput(outputPath, said, checked, Work::Convert);
     return checked;
 }
 

@@ -23,8 +23,8 @@ struct CloseStream {
 using InputStream = std::unique_ptr<crt::FILE, CloseStream>;
 
 struct CheckedFile {
-    AnsiString failure; // why the file cannot be converted; empty when it can
-    InputStream input;  // open for reading when it can
+    Message failure;   // why the file cannot be converted; empty when it can
+    InputStream input; // open for reading when it can
     std::uint32_t length = 0;
     FilesInUse::Entry entry; // what its conversion will hold; the temporary file comes later
 };
@@ -32,19 +32,17 @@ struct CheckedFile {
 // The messages name the files by said: their shown names or their paths.
 CheckedFile CheckFile(const AnsiString& path, const AnsiString& outputPath, const FileNames& said);
 // The checks of the input alone, for an output that is no file of its own.
-CheckedFile CheckInput(const AnsiString& path, const AnsiString& saidInput);
-// Why an input of this length, open at its start, cannot be converted; empty when it can. The
-// stream is at its start again afterwards. isFile: the input is a file, not standard input.
-AnsiString CheckContent(crt::FILE* input, std::int64_t length, const AnsiString& saidInput,
-                        bool isFile);
-
+CheckedFile CheckInput(const AnsiString& path, const FileNames& said);
+// The parts of CheckFile, for the packer; work: what the refusals say is done to the input.
 // That the input is a regular file that opens, whatever it holds. Fills failure, or input and
 // entry.input.
-CheckedFile OpenInput(const AnsiString& path, const AnsiString& saidInput,
-                      const char* verb = "convert");
+CheckedFile OpenInput(const AnsiString& path, const FileNames& said, Work work);
 // That writing the output of an input that opened harms nothing. Fills checked.failure (and
 // closes the input), or checked.entry's output and existing output.
 void CheckOutput(const AnsiString& outputPath, const FileNames& said, CheckedFile& checked,
-                 const char* verb = "convert");
+                 Work work);
+// Why an input of this length, open at its start, cannot be converted; empty when it can. The
+// stream is at its start again afterwards. isFile: the input is a file, not standard input.
+Message CheckContent(crt::FILE* input, std::int64_t length, const FileNames& said, bool isFile);
 
 } // namespace extract

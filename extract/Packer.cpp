@@ -167,9 +167,9 @@ void Packer::pack(FileResult& result, const AnsiString& opened, const AnsiString
 
     if (const AnsiString* from = writtenAtOutput())
         return alreadyWritten(*from);
-    CheckedFile checked = OpenInput(opened, said.input, "pack");
+    CheckedFile checked = OpenInput(opened, said, Work::Pack);
     if (checked.failure.IsEmpty())
-        CheckOutput(outputPath, said, checked, "pack");
+        CheckOutput(outputPath, said, checked, Work::Pack);
     if (!checked.failure.IsEmpty())
         return fail(checked.failure);
     if (checked.entry.existingOutput && !options_.replace)
@@ -246,7 +246,7 @@ void Packer::packToMemory(const std::optional<AnsiString>& path, FileResult& res
     std::string why;
     std::unique_ptr<SoundFile> sound;
     if (path) {
-        checked = OpenInput(PathAsOpened(*path), said.input, "pack");
+        checked = OpenInput(PathAsOpened(*path), said, Work::Pack);
         if (!checked.failure.IsEmpty())
             return fail(checked.failure);
         sound = SoundFile::Open(checked.input.get(), why);
