@@ -52,7 +52,7 @@ shoot() { # window file [extra height]
 start() { # [NAME=VALUE...]
     env "$@" "$build/app/pcm-extractor" 2>>"$work/stderr" &
     app=$!
-    main=$(xdotool search --sync --name 'PCM Extractor v1.1' | head -1)
+    main=$(xdotool search --sync --name 'PCM Extractor v[0-9]' | head -1)
     sleep 1
 }
 

@@ -60,11 +60,9 @@ TEST_F(FailuresTest, EveryFailureOfTheDropAndOfTheDropsNestedInItIsListed)
     backend->SetPumpHook([&] {
         if (!nested && status() == "Extracting... 50%") {
             nested = true;
-            backend->PostDropItems(
-                *Form1,
-                {{"http://x/y.snd", "Cannot open http://x/y.snd: not a file on this computer"},
-                 {AnsiString(dir / "gone.snd"), AnsiString()},
-                 {AnsiString(dir / "fine.snd"), AnsiString()}});
+            backend->PostDropItems(*Form1, {{"http://x/y.snd", TDropRefusal::NotOnThisComputer},
+                                            {AnsiString(dir / "gone.snd")},
+                                            {AnsiString(dir / "fine.snd")}});
         }
     });
     drop({dir / "long.snd", dir / "missing.snd", dir / "empty.snd"});
@@ -132,16 +130,32 @@ TEST_F(FailuresTest, OnlyAStatusLineThatTellsOfFailuresOpensTheList)
               dir / "gone.snd" + "\n    Cannot open gone.snd: No such file or directory");
 }
 
-// A refused item is named escaped, in the labels and in the list, as its refusal names it.
-TEST_F(FailuresTest, ARefusedItemIsShownEscaped)
+// A refused item is told with why, and named escaped, in the labels and in the list.
+TEST_F(FailuresTest, ARefusedItemIsToldWithWhyAndShownEscaped)
 {
-    const std::string refusal = "Cannot open http://x/\\x1B]0;y\\x07: not a file on this computer";
-    backend->PostDropItems(*Form1, {{"http://x/\x1B]0;y\x07", AnsiString(refusal)}});
-    Application->ProcessMessagesNow();
-    EXPECT_EQ(status(), refusal);
-    EXPECT_EQ(caption(Form1->L_FileName), "http://x/\\x1B]0;y\\x07");
-    EXPECT_EQ(caption(Form1->L_OutFile), "none.");
-    EXPECT_EQ(clickStatus(), "http://x/\\x1B]0;y\\x07\n    " + refusal);
+    struct Case {
+        TDropRefusal refusal;
+        const char* item;
+        std::string shown;
+        std::string message;
+    };
+    const Case cases[] = {
+        {TDropRefusal::NotOnThisComputer, "http://x/\x1B]0;y\x07", "http://x/\\x1B]0;y\\x07",
+         "Cannot open http://x/\\x1B]0;y\\x07: not a file on this computer"},
+        {TDropRefusal::NotAFileAddress, "file:a.snd", "file:a.snd",
+         "Cannot open file:a.snd: not the address of a file"},
+        {TDropRefusal::NameNotInCodePage, "/tmp/??.snd", "/tmp/??.snd",
+         "Cannot open /tmp/??.snd: its name has characters that this system's code page lacks"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        backend->PostDropItems(*Form1, {{c.item, c.refusal}});
+        Application->ProcessMessagesNow();
+        EXPECT_EQ(status(), c.message);
+        EXPECT_EQ(caption(Form1->L_FileName), c.shown);
+        EXPECT_EQ(caption(Form1->L_OutFile), "none.");
+        EXPECT_EQ(clickStatus(), c.shown + "\n    " + c.message);
+    }
 }
 
 // A path is listed as a message shows it: a control character in it cannot break the list's lines,

@@ -3,6 +3,8 @@
 #include "support/Fixtures.h"
 #include "support/Program.h"
 
+#include <pcm/Project.h>
+
 #include <algorithm>
 
 namespace {
@@ -21,14 +23,14 @@ protected:
     void SetUp() override
     {
         ProgramTest::SetUp();
-        backend->TextChanged = [this](TControl& control) {
+        backend->TextShown = [this](TControl& control) {
             if (control.Name == "L_Status")
                 statusLog.push_back(caption(&control));
         };
     }
     void TearDown() override
     {
-        backend->TextChanged = nullptr;
+        backend->TextShown = nullptr;
         ProgramTest::TearDown();
     }
     std::string longFile(const std::string& name)
@@ -204,9 +206,8 @@ INSTANTIATE_TEST_SUITE_P(Moments, HandlerExceptionTest, ::testing::Values(false,
                              return info.param ? "DuringAConversion" : "BetweenDrops";
                          });
 
-TEST_F(FormsTest, AddressLabelsHandTheirTextToTheShellAndNothingElseDoes)
+TEST_F(FormsTest, AddressLabelsHandTheirTextToTheDesktopAndNothingElseDoes)
 {
-    ShellRecorder shell;
     bool stillOpen = false;
     script.then([&] { backend->PostClick(*Form1->B_About); }).when(aboutIsOpen, [&] {
         for (TControl* control :
@@ -219,13 +220,10 @@ TEST_F(FormsTest, AddressLabelsHandTheirTextToTheShellAndNothingElseDoes)
         backend->PostClose(*Form2);
     });
     EXPECT_EQ(runProgram(), 0);
-    auto call = [](std::string file) {
-        return ShellCall{nullptr, true, false, std::move(file), true, true, SW_HIDE};
-    };
-    EXPECT_EQ(shell.calls, (std::vector<ShellCall>{call("https://pcm-extractor.example.org/"),
-                                                   call("orin.vale@example.org"), call("")}));
+    EXPECT_EQ(backend->OpenedDocuments,
+              (std::vector<AnsiString>{PCM_HOMEPAGE_URL, PCM_MAINTAINER_MAIL, ""}));
     EXPECT_TRUE(stillOpen);
-    EXPECT_TRUE(backend->ErrorBoxes.empty()); // the shell's failure is not reported
+    EXPECT_TRUE(backend->ErrorBoxes.empty()); // that nothing opened them is not reported
 }
 
 } // namespace

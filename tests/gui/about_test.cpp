@@ -1,9 +1,10 @@
 // The About button: the About window opens modal over the main window's top-left corner,
 // wherever the user has moved it, and the main window takes no input until it closes.
 #include "QtAppTest.h"
+#include "support/StandInOpener.h"
 
+#include <pcm/Project.h>
 #include <vcl/QtBackend.h>
-#include <winapi/shell_hooks.h>
 
 #include <QApplication>
 #include <QTest>
@@ -93,20 +94,22 @@ TEST_F(QtAppTest, AboutOpensAfterAStatusLineLongerThanTheWindow)
     EXPECT_TRUE(opened);
 }
 
-TEST_F(QtAppTest, AClickOnAnAddressHandsItsTextToTheShell)
+// Through the backend to the desktop's opener, which a stand-in plays here.
+TEST_F(QtAppTest, AClickOnAnAddressOpensItOnTheDesktop)
 {
-    std::vector<std::string> opened;
-    winapi::setShellExecuteHandler([&](HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, int) {
-        opened.push_back(file);
-        return reinterpret_cast<HINSTANCE>(42);
-    });
+    StandInOpener opener;
     Form2->Show();
     settle();
-    TControl* clicked[] = {Form2->Label3, Form2->Label4, Form2->Label1, Form2->Image1};
-    for (TControl* control : clicked)
+    // What the others would start comes before the addresses' starts, one after the other.
+    TControl* clicked[] = {Form2->Label1, Form2->Image1, Form2->Label3, Form2->Label4};
+    std::size_t addresses = 0;
+    for (TControl* control : clicked) {
         QTest::mouseClick(widget(*control), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
-    winapi::setShellExecuteHandler(nullptr);
-    EXPECT_EQ(opened, (std::vector<std::string>{caption(*Form2->Label3), caption(*Form2->Label4)}));
+        if (control == Form2->Label3 || control == Form2->Label4)
+            opener.starts(++addresses);
+    }
+    EXPECT_EQ(opener.arguments(2), (std::vector<std::vector<std::string>>{
+                                       {PCM_HOMEPAGE_URL}, {"mailto:" PCM_MAINTAINER_MAIL}}));
 }
 
 } // namespace

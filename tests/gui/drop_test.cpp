@@ -187,7 +187,7 @@ TEST_F(QtAppTest, NestedDropShowsItsFilesThenTheInterruptedOneAgain)
     writeFile(dir / "inner.snd", literalStream(kRaw));
     writeFile(dir / "busy.dat", literalStream(kRaw)); // would write busy.WAV too
     std::vector<std::string> shown;
-    QtBackend::Current()->LabelShown = [&](const TControl& label) {
+    QtBackend::Current()->TextShown = [&](const TControl& label) {
         shown.push_back(label.Name.str() + ": " + widget(label)->accessibleName().toStdString());
     };
     bool dropped = false;
@@ -206,7 +206,7 @@ TEST_F(QtAppTest, NestedDropShowsItsFilesThenTheInterruptedOneAgain)
     ASSERT_TRUE(dragAndDrop(widget(*Form1), {dir / "busy.snd"}));
     settle();
     poll.stop();
-    QtBackend::Current()->LabelShown = nullptr;
+    QtBackend::Current()->TextShown = nullptr;
 
     ASSERT_TRUE(dropped);
     EXPECT_EQ(readFile(dir / "inner.WAV"), waveFile(unsignedSamples(kRaw)));

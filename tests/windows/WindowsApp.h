@@ -31,15 +31,15 @@ protected:
 };
 
 // A fresh folder under the system's temporary folder, removed with its files afterwards.
-class TempFolder {
+class TempDir {
 public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
     std::wstring operator/(const std::wstring& name) const { return path_ + L"\\" + name; }
     // Names in the folder, sorted.
-    std::vector<std::wstring> names() const;
+    std::vector<std::wstring> list() const;
 
 private:
     std::wstring path_;

@@ -67,7 +67,7 @@ TEST_F(ApplicationTest, AnExceptionFromAHandlerIsShownAndTheLoopGoesOn)
     EXPECT_EQ(box.text, L"Nothing to show.");
 
     // The window still takes drops.
-    TempFolder folder;
+    TempDir folder;
     writeFile(folder / L"after.snd", literalStream({1, 2, 3}));
     HGLOBAL drop = makeDrop({folder / L"after.snd"});
     PostMessageW(mainWindow(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);

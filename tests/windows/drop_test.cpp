@@ -7,7 +7,7 @@ using DropTest = WindowsApp;
 
 TEST_F(DropTest, ConvertsEveryFileOfTheDropBesideItAndShowsTheLast)
 {
-    TempFolder folder;
+    TempDir folder;
     // A stream with a reference that overlaps itself, and a longer one under a Japanese name
     // that takes the decoder through many groups and progress steps.
     Bytes shortStream = {0x20, 0x00, 0x7F, 0x02, 0x30, 0x80};

@@ -22,46 +22,46 @@ const Bytes kStream = literalStream({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 
 
 struct Fault {
     const char* name;
-    std::wstring (*arrange)(const TempFolder& folder); // returns the path to drop
+    std::wstring (*arrange)(const TempDir& folder); // returns the path to drop
     const char* message;
     std::vector<std::wstring> namesAfter;
 };
 
 const Fault kFaults[] = {
     {"missing_input",
-     [](const TempFolder& f) { return f / L"gone.snd"; },
+     [](const TempDir& f) { return f / L"gone.snd"; },
      "Cannot open gone.snd: No such file or directory",
      {}},
     {"folder_as_input",
-     [](const TempFolder& f) {
+     [](const TempDir& f) {
          CreateDirectoryW((f / L"folder.snd").c_str(), nullptr);
          return f / L"folder.snd";
      },
      "Cannot open folder.snd: Is a directory",
      {L"folder.snd"}},
     {"empty_input",
-     [](const TempFolder& f) {
+     [](const TempDir& f) {
          writeFile(f / L"empty.snd", {});
          return f / L"empty.snd";
      },
      "Cannot convert empty.snd: the file is empty",
      {L"empty.snd"}},
     {"lower_case_wav_input_is_its_own_output",
-     [](const TempFolder& f) {
+     [](const TempDir& f) {
          writeFile(f / L"self.wav", kStream);
          return f / L"self.wav";
      },
      "Cannot convert self.wav: its output would replace it",
      {L"self.wav"}},
     {"a_wav_file_as_input",
-     [](const TempFolder& f) {
+     [](const TempDir& f) {
          writeFile(f / L"song.wav", waveFile({1, 2, 3}));
          return f / L"song.wav";
      },
      "song.wav is a WAV file already",
      {L"song.wav"}},
     {"output_name_taken_by_a_folder",
-     [](const TempFolder& f) {
+     [](const TempDir& f) {
          writeFile(f / L"x.snd", kStream);
          CreateDirectoryW((f / L"x.WAV").c_str(), nullptr);
          return f / L"x.snd";
@@ -69,7 +69,7 @@ const Fault kFaults[] = {
      "Cannot write x.WAV: a folder has that name",
      {L"x.WAV", L"x.snd"}},
     {"read_only_earlier_output",
-     [](const TempFolder& f) {
+     [](const TempDir& f) {
          writeFile(f / L"r.snd", kStream);
          writeFile(f / L"r.WAV", {9, 9, 9});
          SetFileAttributesW((f / L"r.WAV").c_str(), FILE_ATTRIBUTE_READONLY);
@@ -78,7 +78,7 @@ const Fault kFaults[] = {
      "Cannot write r.WAV: the file is read-only",
      {L"r.WAV", L"r.snd"}},
     {"hard_link_to_its_own_output",
-     [](const TempFolder& f) {
+     [](const TempDir& f) {
          writeFile(f / L"t.WAV", kStream);
          CreateHardLinkW((f / L"t.snd").c_str(), (f / L"t.WAV").c_str(), nullptr);
          return f / L"t.snd";
@@ -111,19 +111,17 @@ std::wstring linuxFifo()
 // any folder, and under wine the Linux ones.
 struct Device {
     const char* name;
-    std::wstring (*path)(const TempFolder& folder); // empty: not on this system
+    std::wstring (*path)(const TempDir& folder); // empty: not on this system
     const char* message;
 };
 
 const Device kDevices[] = {
-    {"NUL", [](const TempFolder& f) { return f / L"NUL"; },
-     "Cannot convert NUL: not a regular file"},
-    {"aux_snd", [](const TempFolder& f) { return f / L"aux.snd"; },
+    {"NUL", [](const TempDir& f) { return f / L"NUL"; }, "Cannot convert NUL: not a regular file"},
+    {"aux_snd", [](const TempDir& f) { return f / L"aux.snd"; },
      "Cannot convert aux.snd: not a regular file"},
-    {"dev_zero",
-     [](const TempFolder&) { return underWine() ? std::wstring(L"Z:\\dev\\zero") : L""; },
+    {"dev_zero", [](const TempDir&) { return underWine() ? std::wstring(L"Z:\\dev\\zero") : L""; },
      "Cannot convert zero: not a regular file"},
-    {"fifo", [](const TempFolder&) { return linuxFifo(); },
+    {"fifo", [](const TempDir&) { return linuxFifo(); },
      "Cannot convert pcm-test-fifo: not a regular file"},
 };
 
@@ -133,7 +131,7 @@ class DeviceTest : public WindowsApp, public ::testing::WithParamInterface<Devic
 
 TEST_P(DeviceTest, IsNotARegularFile)
 {
-    TempFolder folder;
+    TempDir folder;
     std::wstring path = GetParam().path(folder);
     if (path.empty())
         GTEST_SKIP() << "not on this system";
@@ -142,7 +140,7 @@ TEST_P(DeviceTest, IsNotARegularFile)
     pump();
     EXPECT_EQ(Form1->L_Status->Caption.get().str(), GetParam().message);
     EXPECT_EQ(Form1->LastDrop.Failed(), 1u);
-    EXPECT_EQ(folder.names(), std::vector<std::wstring>{});
+    EXPECT_EQ(folder.list(), std::vector<std::wstring>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DeviceTest, ::testing::ValuesIn(kDevices),
@@ -153,19 +151,19 @@ class FaultTest : public WindowsApp, public ::testing::WithParamInterface<Fault>
 TEST_P(FaultTest, IsReportedAndTouchesNothing)
 {
     const Fault& fault = GetParam();
-    TempFolder folder;
+    TempDir folder;
     std::wstring path = fault.arrange(folder);
     std::vector<Bytes> before;
-    for (const std::wstring& name : folder.names())
+    for (const std::wstring& name : folder.list())
         before.push_back(readFile(folder / name));
 
     HGLOBAL drop = makeDrop({path});
     ASSERT_TRUE(PostMessageW(mainWindow(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0));
     pump();
     EXPECT_EQ(Form1->L_Status->Caption.get().str(), fault.message);
-    EXPECT_EQ(folder.names(), fault.namesAfter) << "nothing added, nothing left behind";
+    EXPECT_EQ(folder.list(), fault.namesAfter) << "nothing added, nothing left behind";
     std::vector<Bytes> after;
-    for (const std::wstring& name : folder.names())
+    for (const std::wstring& name : folder.list())
         after.push_back(readFile(folder / name));
     EXPECT_EQ(after, before);
 }
@@ -177,7 +175,7 @@ using ReplaceTest = WindowsApp;
 
 TEST_F(ReplaceTest, AnEarlierLongerOutputIsReplacedWhole)
 {
-    TempFolder folder;
+    TempDir folder;
     Bytes raw = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     writeFile(folder / L"a.snd", literalStream(raw));
     writeFile(folder / L"a.WAV", Bytes(5000, 0x55));
@@ -186,14 +184,14 @@ TEST_F(ReplaceTest, AnEarlierLongerOutputIsReplacedWhole)
     pump();
     EXPECT_EQ(Form1->L_Status->Caption.get(), "Done.");
     EXPECT_EQ(readFile(folder / L"a.WAV"), waveFile(unsignedSamples(raw)));
-    EXPECT_EQ(folder.names(), (std::vector<std::wstring>{L"a.WAV", L"a.snd"}));
+    EXPECT_EQ(folder.list(), (std::vector<std::wstring>{L"a.WAV", L"a.snd"}));
 }
 
 // The file layer's fault seam holds on Windows too: a rename that fails leaves the earlier
 // output and no temporary file.
 TEST_F(ReplaceTest, AFailedRenameKeepsTheEarlierOutput)
 {
-    TempFolder folder;
+    TempDir folder;
     writeFile(folder / L"k.snd", kStream);
     writeFile(folder / L"k.WAV", {7, 7, 7});
     crt::testing::ScopedFaultHook hook([](crt::testing::FileCall call, int, std::size_t) {
@@ -204,7 +202,7 @@ TEST_F(ReplaceTest, AFailedRenameKeepsTheEarlierOutput)
     pump();
     EXPECT_EQ(Form1->L_Status->Caption.get(), "Cannot write k.WAV: Permission denied");
     EXPECT_EQ(readFile(folder / L"k.WAV"), (Bytes{7, 7, 7}));
-    EXPECT_EQ(folder.names(), (std::vector<std::wstring>{L"k.WAV", L"k.snd"}));
+    EXPECT_EQ(folder.list(), (std::vector<std::wstring>{L"k.WAV", L"k.snd"}));
 }
 
 // Every text the status line's window is given, in order.
@@ -227,7 +225,7 @@ TEST_F(ReplaceTest, ANestedDropOfTheSameNameInOtherLettersIsRefused)
     statusTexts.clear();
     statusProcedure = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&noteStatusText)));
-    TempFolder folder;
+    TempDir folder;
     Bytes raw(8 << 20, 0x21); // long enough that the second drop comes in the middle
     writeFile(folder / L"song.snd", literalStream(raw));
     writeFile(folder / L"SONG.dat", literalStream({1, 2, 3}));
@@ -261,7 +259,7 @@ TEST_F(ReplaceTest, AnEndingSessionTakesTheTemporaryFile)
 {
     extract::HandleSignals();
     Application->OnEndSession = [] { crt::cleanUpForEnding(); };
-    TempFolder folder;
+    TempDir folder;
     writeFile(folder / L"long.snd", literalStream(Bytes(8 << 20, 0x44)));
     writeFile(folder / L"long.WAV", {3, 3, 3});
     ASSERT_TRUE(PostMessageW(mainWindow(), WM_DROPFILES,
@@ -271,14 +269,14 @@ TEST_F(ReplaceTest, AnEndingSessionTakesTheTemporaryFile)
         [] { return !Form1->L_Status->Caption.get().view().starts_with("Extracting"); }, 60000));
     Application->OnEndSession = nullptr;
     EXPECT_EQ(Form1->L_Status->Caption.get().view().substr(0, 20), "Cannot write long.WA");
-    EXPECT_EQ(folder.names(), (std::vector<std::wstring>{L"long.WAV", L"long.snd"}));
+    EXPECT_EQ(folder.list(), (std::vector<std::wstring>{L"long.WAV", L"long.snd"}));
     EXPECT_EQ(readFile(folder / L"long.WAV"), (Bytes{3, 3, 3}));
 }
 
 // The length of an input over 2 GB and over 4 GB, as sparse files that cost no disk.
 TEST(Lengths, AreTakenWithSixtyFourBits)
 {
-    TempFolder folder;
+    TempDir folder;
     struct Case {
         const wchar_t* name;
         long long size;

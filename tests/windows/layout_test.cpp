@@ -14,7 +14,7 @@ struct ControlPlace {
 TEST_F(LayoutTest, MainWindowIsAFixedFrameWithMinimiseAndCloseCentredOnTheScreen)
 {
     HWND window = mainWindow();
-    EXPECT_EQ(windowText(window), L"Velmora Tesk PCM Extractor v1.1");
+    EXPECT_EQ(utf8(windowText(window)), kTitle);
     EXPECT_TRUE(IsWindowVisible(window));
     RECT client = clientRect(window);
     EXPECT_EQ(client.right, 444);
@@ -112,7 +112,7 @@ TEST_F(LayoutTest, AboutWindowIsADialogFrameWithCloseOnly)
     EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
     EXPECT_NE(exStyle & WS_EX_DLGMODALFRAME, 0);
 
-    EXPECT_EQ(windowText(windowOf(*Form2->Label1)), L"Velmora Tesk PCM Extractor v1.1");
+    EXPECT_EQ(utf8(windowText(windowOf(*Form2->Label1))), kTitle);
     for (TLabel* link : {Form2->Label3, Form2->Label4}) {
         LOGFONTW font = fontOf(windowOf(*link));
         EXPECT_TRUE(font.lfUnderline);

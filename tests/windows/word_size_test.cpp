@@ -32,7 +32,7 @@ TEST(WordSizeTest, MessageParametersArePointerSized)
 
 TEST_F(DropHandleTest, AHandleInWParamReachesTheWindowWhole)
 {
-    TempFolder folder;
+    TempDir folder;
     writeFile(folder / L"h.snd", literalStream({7, 8, 9}));
     HGLOBAL drop = makeDrop({folder / L"h.snd"});
     WPARAM wParam = reinterpret_cast<WPARAM>(drop);
@@ -59,7 +59,7 @@ void makeSparse(const std::wstring& path, std::int64_t length)
 
 TEST(LargeFileTest, LengthsPastTwoAndFourGigabytesAreExact)
 {
-    TempFolder folder;
+    TempDir folder;
     for (std::int64_t length : {0x80000001ll, 0x100000005ll}) {
         SCOPED_TRACE(length);
         std::wstring path = folder / L"big.snd";

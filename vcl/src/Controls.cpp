@@ -118,14 +118,7 @@ void TControl::CreatePeer()
 
 void TControl::DestroyPeer() { peer_.reset(); }
 
-void TControl::intfClick()
-{
-    try {
-        Click();
-    } catch (...) {
-        Application->HandleException(this);
-    }
-}
+void TControl::intfClick() { Click(); }
 
 void TControl::Click()
 {

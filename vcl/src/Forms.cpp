@@ -35,7 +35,7 @@ TCustomForm::TCustomForm(TComponent* owner, const char* className, MethodResolve
     std::optional<ResourceData> description = FindResourceData(resource.c_str());
     if (!description)
         throw EResNotFound(AnsiString("Resource " + resource + " not found"));
-    ApplyFormDescription(*this, resource, *ParseFormDescription(resource, description->text()));
+    ReadForm(*this, resource, description->text());
     methods_ = nullptr; // the method list lives only as long as the constructor call
     liveForms().push_back(this);
 }
@@ -186,14 +186,7 @@ void TCustomForm::Dispatch(TMessage& message)
 
 const TIcon& TCustomForm::WindowIcon() const { return Icon.Empty() ? Application->Icon : Icon; }
 
-void TCustomForm::intfDispatch(TMessage& message)
-{
-    try {
-        Dispatch(message);
-    } catch (...) {
-        Application->HandleException(this);
-    }
-}
+void TCustomForm::intfDispatch(TMessage& message) { Dispatch(message); }
 
 void TCustomForm::intfMoved(int left, int top)
 {
@@ -220,11 +213,7 @@ void TCustomForm::intfDropFiles(std::vector<TDroppedItem> items)
 {
     if (!acceptFiles_ || items.empty())
         return;
-    try {
-        FilesDropped(items);
-    } catch (...) {
-        Application->HandleException(this);
-    }
+    FilesDropped(items);
 }
 
 TApplication::TApplication() : TComponent(nullptr) {}

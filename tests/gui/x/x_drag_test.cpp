@@ -53,7 +53,7 @@ TEST_F(QtAppTest, FilesDraggedFromAnotherProgramAreConvertedUnderTheirOwnNames)
         if (!line.trimmed().isEmpty())
             uris << QString::fromLatin1(line.trimmed());
     std::vector<std::string> shownNames;
-    QtBackend::Current()->LabelShown = [&](const TControl& label) {
+    QtBackend::Current()->TextShown = [&](const TControl& label) {
         if (&label == Form1->L_FileName)
             shownNames.push_back(widget(label)->accessibleName().toStdString());
     };
@@ -69,7 +69,7 @@ TEST_F(QtAppTest, FilesDraggedFromAnotherProgramAreConvertedUnderTheirOwnNames)
         return caption(*Form1->L_Status) == "Done." && caption(*Form1->L_FileName) != "none.";
     }));
 
-    QtBackend::Current()->LabelShown = nullptr;
+    QtBackend::Current()->TextShown = nullptr;
 
     EXPECT_EQ(readFile(dir / "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.WAV"),
               waveFile(unsignedSamples(longRaw)));

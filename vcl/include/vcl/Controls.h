@@ -101,7 +101,7 @@ public:
     // Called by the form reader once all of the control's stored properties are set.
     virtual void Loaded() {}
 
-    // From the backend: the user clicked the control; exceptions go to the application.
+    // From the backend: the user clicked the control.
     void intfClick();
 
 protected:
