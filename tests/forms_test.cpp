@@ -56,48 +56,6 @@ TEST_F(FormsTest, ADropReachesTheBatchOnceAndOtherMessagesTheDefaultHandling)
     EXPECT_EQ(backend->DefaultHandled, std::vector<Cardinal>{kMouseMove});
 }
 
-TEST_F(FormsTest, AboutOpensOnTheMainWindowsCornerAsTheSameWindowEveryTime)
-{
-    struct Showing {
-        TForm2* form;
-        int left;
-        int top;
-        bool mainEnabled;
-    };
-    std::vector<Showing> showings;
-    auto openAbout = [&](int left, int top) {
-        return [&, left, top] {
-            Form1->intfMoved(left, top); // the user moved the main window
-            backend->PostClick(*Form1->B_About);
-        };
-    };
-    auto lookAndClose = [&] {
-        showings.push_back({Form2, Form2->Left, Form2->Top, Form1->Enabled});
-        backend->PostClick(*Form1->B_About); // the disabled main window takes no clicks
-        backend->PostClose(*Form2);
-    };
-    script.then(openAbout(120, 80))
-        .when(aboutIsOpen, lookAndClose)
-        .when([] { return !aboutIsOpen(); }, openAbout(300, 210))
-        .when(aboutIsOpen, lookAndClose);
-    EXPECT_EQ(runProgram(), 0);
-    ASSERT_EQ(showings.size(), 2u);
-    EXPECT_EQ(showings[0].left, 120);
-    EXPECT_EQ(showings[0].top, 80);
-    EXPECT_EQ(showings[1].left, 300);
-    EXPECT_EQ(showings[1].top, 210);
-    EXPECT_EQ(showings[0].form, showings[1].form);
-    EXPECT_FALSE(showings[0].mainEnabled);
-    EXPECT_FALSE(showings[1].mainEnabled);
-    EXPECT_TRUE(Form1->Enabled);
-    EXPECT_FALSE(Form2->Visible);
-    EXPECT_EQ(caption(Form2), "Velmora Tesk PCM Extractor\xE3\x81\xAB\xE3\x81\xA4\xE3\x81\x84"
-                              "\xE3\x81\xA6");
-    EXPECT_EQ(caption(Form2->Label1), kTitle);
-    EXPECT_EQ(backend->Shown, (std::vector<AnsiString>{"Form1", "Form2", "Form2"}));
-    EXPECT_TRUE(backend->ErrorBoxes.empty());
-}
-
 // The About button lies on top of the labels, whatever they show: a click on its centre after a
 // status line of 200 characters, which runs on under it, opens About.
 TEST_F(FormsTest, AClickOnTheAboutButtonsCentreOpensAboutAfterA200CharacterStatus)

@@ -28,9 +28,9 @@ void WindowsApp::TearDown()
     pump();
 }
 
-void WindowsApp::pump() { Application->ProcessMessagesNow(); }
+void pump() { Application->ProcessMessagesNow(); }
 
-bool WindowsApp::pumpUntil(const std::function<bool()>& condition, DWORD timeoutMs)
+bool pumpUntil(const std::function<bool()>& condition, DWORD timeoutMs)
 {
     DWORD start = GetTickCount();
     for (;;) {

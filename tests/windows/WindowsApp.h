@@ -21,14 +21,14 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Lets messages through until the condition holds or the time is up; true if it held. The
-    // limit is generous: under qemu-i386 the 32-bit build runs many times slower.
-    static bool pumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 60000);
-    // Lets through what is pending now.
-    static void pump();
-
     HWND mainWindow() const { return Form1->Handle; }
 };
+
+// Lets messages through until the condition holds or the time is up; true if it held. The limit
+// is generous: under qemu-i386 the 32-bit build runs many times slower.
+bool pumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 60000);
+// Lets through what is pending now.
+void pump();
 
 // A fresh folder under the system's temporary folder, removed with its files afterwards.
 class TempDir {
