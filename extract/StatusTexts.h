@@ -2,13 +2,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace extract {
 
 // While a file is read: "Extracting... 00%" up to "Extracting... 90%", by the tenths read.
+inline constexpr std::string_view kProgressPrefix = "Extracting... ";
 inline std::string ProgressText(int tenth)
 {
-    return "Extracting... " + std::to_string(tenth) + "0%";
+    return std::string(kProgressPrefix) + std::to_string(tenth) + "0%";
 }
 // Once a file's output is written.
 inline constexpr const char* kDoneText = "Done.";

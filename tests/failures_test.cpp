@@ -1,6 +1,7 @@
 // The files of a drop that failed, findable from the main window: the status line's hint holds
 // its whole text, and a click on a status line that tells of failures lists them all, each with
 // its path and why.
+#include "extract/StatusTexts.h"
 #include "forms/Failures.h"
 #include "forms/WindowTexts.h"
 #include "support/Fixtures.h"
@@ -58,7 +59,7 @@ TEST_F(FailuresTest, EveryFailureOfTheDropAndOfTheDropsNestedInItIsListed)
     writeFile(dir / "fine.snd", literalStream(kRaw));
     bool nested = false;
     backend->SetPumpHook([&] {
-        if (!nested && status() == "Extracting... 50%") {
+        if (!nested && status() == extract::ProgressText(5)) {
             nested = true;
             backend->PostDropItems(*Form1, {{"http://x/y.snd", TDropRefusal::NotOnThisComputer},
                                             {AnsiString(dir / "gone.snd")},
@@ -116,8 +117,8 @@ TEST_F(FailuresTest, OnlyAStatusLineThatTellsOfFailuresOpensTheList)
 
     // The next drop's: a file that converts, with nothing failed.
     drop({dir / "fine.snd"});
-    EXPECT_EQ(status(), "Done.");
-    EXPECT_EQ(hint(), "Done.");
+    EXPECT_EQ(status(), extract::kDoneText);
+    EXPECT_EQ(hint(), extract::kDoneText);
     EXPECT_EQ(Form1->L_Status->Cursor, crDefault);
     EXPECT_EQ(Form1->LastDrop.Failed(), 0u);
     EXPECT_FALSE(clickStatus().has_value());

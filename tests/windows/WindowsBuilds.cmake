@@ -105,7 +105,7 @@ foreach(arch ${wine_archs})
   # name and the windows_tests cases it runs
   set(suites Layout "LayoutTest.*" Fonts "FontFallbackTest.*" Drop "DropTest.*:ReplaceTest.*"
              Faults "Faults/FaultTest.*:Devices/DeviceTest.*:Lengths.*" About "AboutTest.*"
-             Failures "FailuresTest.*"
+             Backends "WindowPlacement.*:EventDelivery.*" Failures "FailuresTest.*"
              Application "ApplicationTest.*" CommandLine "CommandLine.*"
              WordSize "WordSizeTest.*:DropHandleTest.*:LargeFileTest.*")
   while(suites)

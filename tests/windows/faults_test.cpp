@@ -7,6 +7,7 @@
 #include "extract/OutputName.h"
 
 #include "extract/Signals.h"
+#include "extract/StatusTexts.h"
 
 #include <crt/fault_seam.h>
 #include <crt/process.h>
@@ -182,7 +183,7 @@ TEST_F(ReplaceTest, AnEarlierLongerOutputIsReplacedWhole)
     HGLOBAL drop = makeDrop({folder / L"a.snd"});
     ASSERT_TRUE(PostMessageW(mainWindow(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0));
     pump();
-    EXPECT_EQ(Form1->L_Status->Caption.get(), "Done.");
+    EXPECT_EQ(Form1->L_Status->Caption.get(), extract::kDoneText);
     EXPECT_EQ(readFile(folder / L"a.WAV"), waveFile(unsignedSamples(raw)));
     EXPECT_EQ(folder.list(), (std::vector<std::wstring>{L"a.WAV", L"a.snd"}));
 }
@@ -266,7 +267,8 @@ TEST_F(ReplaceTest, AnEndingSessionTakesTheTemporaryFile)
                              reinterpret_cast<WPARAM>(makeDrop({folder / L"long.snd"})), 0));
     ASSERT_TRUE(PostMessageW(mainWindow(), WM_ENDSESSION, TRUE, 0));
     ASSERT_TRUE(pumpUntil(
-        [] { return !Form1->L_Status->Caption.get().view().starts_with("Extracting"); }, 60000));
+        [] { return !Form1->L_Status->Caption.get().view().starts_with(extract::kProgressPrefix); },
+        60000));
     Application->OnEndSession = nullptr;
     EXPECT_EQ(Form1->L_Status->Caption.get().view().substr(0, 20), "Cannot write long.WA");
     EXPECT_EQ(folder.list(), (std::vector<std::wstring>{L"long.WAV", L"long.snd"}));
