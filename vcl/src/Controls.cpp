@@ -178,6 +178,18 @@ void TWinControl::FontChanged()
     }
 }
 
+void TWinControl::DestroyPeers()
+{
+    std::unique_ptr<ControlPeer> own = std::move(peer_);
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+        if (auto* container = dynamic_cast<TWinControl*>(*it))
+            container->DestroyPeers();
+        else
+            (*it)->DestroyPeer();
+    }
+    own.reset();
+}
+
 void TWinControl::CreatePeer()
 {
     if (Peer() != nullptr)

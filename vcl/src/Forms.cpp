@@ -42,6 +42,9 @@ TCustomForm::TCustomForm(TComponent* owner, const char* className, MethodResolve
 
 TCustomForm::~TCustomForm()
 {
+    // What a derived form added is gone already: the windows go first and tell the form nothing
+    // on their way.
+    DestroyPeers();
     auto& forms = liveForms();
     forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
 }

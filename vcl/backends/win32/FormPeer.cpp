@@ -194,7 +194,8 @@ void FormPeer::defaultHandler(TMessage& message)
 
 LRESULT FormPeer::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // While CreateWindowEx runs, the form does not know this window yet.
+    // While CreateWindowEx runs, the form does not know this window yet; once the form has begun
+    // to go, it knows it no more (what the children's windows send as they go).
     if (form_.Peer() != this)
         return DefWindowProcW(hwnd_, message, wParam, lParam);
     switch (message) {

@@ -150,6 +150,13 @@ public:
     // The control whose window handle this is, or null.
     static TWinControl* FromHandle(HWND handle);
 
+protected:
+    // Destroys the native side of this control and of everything on it, the children's first,
+    // with this control's own peer taken from it beforehand: what the window system says while
+    // the children's windows go no longer reaches this control. A form calls it as it begins to
+    // be destroyed, while it is still whole.
+    void DestroyPeers();
+
 private:
     friend class TControl;
     std::vector<TControl*> controls_;
