@@ -1,6 +1,5 @@
 # make run    installs what is missing, builds and starts the window
 # make test   installs what is missing, builds with the sanitizers and runs every test
-# make test-wine32  also runs the i686 Windows test programs, under wine32 in qemu-i386 (slow)
 # make bench  builds optimised and runs the benchmarks (figures against their goals)
 # make stress builds optimised and runs the stress runs (10,000 files, 1 GiB, nested drops)
 # make screenshots  remakes docs/main-window.png, docs/about-window.png and the pictures of the
@@ -17,16 +16,16 @@ GUI_PACKAGES := qt6-base-dev qt6-qpa-plugins libgl-dev fonts-ipafont-gothic xvfb
   xdotool x11-utils adwaita-qt6
 # mingw-w64 builds the Windows executables; wine64 on Xvfb runs the x86_64 test programs (the
 # X libraries are those wine loads at run time; the IPA fonts stand in for the forms' faces).
+# The i686 ones run under Debian's 32-bit wine with its X libraries (make deps adds the i386
+# architecture for them), in a qemu-i386 that the build fetches into its own tree.
 MINGW_PACKAGES := g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 \
   binutils-mingw-w64-x86-64
 WINE_X_LIBRARIES := libxrender1 libxrandr2 libxi6 libxcursor1 libxinerama1 libxcomposite1 libxfixes3
+WINE32_PACKAGES := wine32:i386 $(addsuffix :i386,$(WINE_X_LIBRARIES))
 WINDOWS_PACKAGES := $(MINGW_PACKAGES) wine64 fonts-wine xvfb xauth imagemagick fonts-ipafont-gothic \
   $(WINE_X_LIBRARIES)
-# Only for make test-wine32: Debian's 32-bit wine, run by qemu-i386, for the i686 test programs
-# (make deps adds the i386 architecture for them).
-WINE32_PACKAGES := qemu-user wine32:i386 $(addsuffix :i386,$(WINE_X_LIBRARIES))
 # What the debug build and its tests need: everything above.
-PACKAGES := $(BUILD_PACKAGES) $(GUI_PACKAGES) $(WINDOWS_PACKAGES)
+PACKAGES := $(BUILD_PACKAGES) $(GUI_PACKAGES) $(WINDOWS_PACKAGES) $(WINE32_PACKAGES)
 # Only for make screenshots: a window manager for the frames, and the tools that drive and shoot.
 SCREENSHOT_PACKAGES := openbox xdotool x11-utils imagemagick
 CMAKE := cmake
@@ -40,7 +39,7 @@ PACKAGE_PACKAGES := dpkg-dev file lintian desktop-file-utils appstream man-db zi
   librsvg2-bin imagemagick
 VERSION = $(shell sed -n 's/^project.* VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 
-.PHONY: all deps build test test-wine32 run bench format release screenshots windows fuzz stress \
+.PHONY: all deps build test run bench format release screenshots windows fuzz stress \
   package package-check
 
 all: build
@@ -58,7 +57,8 @@ deps:
 	  if [ "$$(id -u)" = 0 ]; then \
 	    echo "Installing:$$missing"; \
 	    if [ -n "$$arch" ]; then dpkg --add-architecture i386 || exit 1; fi; \
-	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
+	    apt-get -o DPkg::Lock::Timeout=900 update -qq && DEBIAN_FRONTEND=noninteractive \
+	      apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends $$missing; \
 	  else \
 	    echo "Missing packages. Run as root:  $${arch}apt-get update && apt-get install$$missing"; exit 1; \
 	  fi; \
@@ -77,14 +77,6 @@ release:
 test: build
 	ctest --preset debug
 
-# The i686 test programs under wine32 in qemu-i386, slow (see the README). Once configured, the
-# build tree keeps PCM_WINE32_TESTS on and make test runs them too.
-test-wine32: build
-	@$(MAKE) --no-print-directory deps PACKAGES="$(WINE32_PACKAGES)"
-	$(CMAKE) --preset debug -DPCM_WINE32_TESTS=ON
-	$(CMAKE) --build --preset debug
-	ctest --preset debug -R 'windows\.wine\.i686\.'
-
 run: release
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY$$QT_QPA_PLATFORM" ]; then \
 	  echo "No display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set)."; \
@@ -97,6 +89,7 @@ run: release
 bench: release
 	@$(MAKE) --no-print-directory deps PACKAGES="$(BENCH_PACKAGES)"
 	build/release/bench/pcm_bench build/release/cli/pcm-extract build/release/bench/pcm-baseline
+	build/release/bench/pack_bench
 	build/release/bench/pcm_qt_bench build/release/cli/pcm-extract
 
 screenshots: build

@@ -59,7 +59,7 @@ main=$(xdotool search --sync --name 'PCM Extractor v[0-9]' | head -1)
 sleep 1
 
 # Drag the file from the source window (at the top-left corner) onto the main window.
-"$build/tests/gui/pcm-drag-source" "$work/Track01.snd" >"$work/drag" &
+"$build/tests/drag_source/pcm-drag-source" "$work/Track01.snd" >"$work/drag" &
 source=$(xdotool search --sync --name pcm-drag-source | head -1)
 sleep 1
 set -- $(frame_of "$main")

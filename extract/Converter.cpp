@@ -2,12 +2,12 @@
 
 #include "extract/FileChecks.h"
 #include "extract/OutputName.h"
-#include "extract/SafeOutput.h"
 #include "extract/WaveHeader.h"
 
 #include <base/FileNames.h>
 
 #include <cerrno>
+#include <new>
 
 namespace extract {
 namespace {
@@ -15,6 +15,11 @@ namespace {
 AnsiString because(const char* what, const AnsiString& name, int code)
 {
     return AnsiString(what) + " " + name + ": " + crt::errorText(code);
+}
+
+AnsiString outOfMemory(const FileNames& said)
+{
+    return "Cannot convert " + said.input + ": out of memory";
 }
 
 // Why a decode that did not finish gives no output.
@@ -66,9 +71,9 @@ private:
 BatchResult Converter::ConvertFiles(const std::vector<AnsiString>& paths, BatchEvents& events)
 {
     BatchResult batch;
-    Written written;
-    for (const AnsiString& path : paths) {
-        FileResult result = convertFile(path, events, written);
+    Batch run;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        FileResult result = convertFile(paths[i], events, run, i + 1 == paths.size());
         batch.Add(result);
         events.FileEnded(result);
     }
@@ -81,7 +86,8 @@ FileNames Converter::said(const AnsiString& inputPath, const AnsiString& outputP
     return options_.pathsInMessages ? PathsOf(inputPath, outputPath) : names;
 }
 
-FileResult Converter::convertFile(const AnsiString& path, BatchEvents& events, Written& written)
+FileResult Converter::convertFile(const AnsiString& path, BatchEvents& events, Batch& batch,
+                                  bool last)
 {
     FileResult result;
     result.path = path;
@@ -89,119 +95,168 @@ FileResult Converter::convertFile(const AnsiString& path, BatchEvents& events, W
     AnsiString opened = PathAsOpened(path);
     AnsiString outputPath = OutputName(opened, options_.outputFolder);
     result.names = NamesOf(opened, outputPath);
-    const FileNames& names = result.names;
-    const FileNames said = this->said(path, outputPath, names);
-    events.FileStarted(names);
+    const FileNames said = this->said(path, outputPath, result.names);
+    events.FileStarted(result.names);
+    try {
+        convert(result, opened, outputPath, said, events, batch);
+    } catch (const std::bad_alloc&) {
+        // Whatever the file held is freed by now; the next file may fit.
+        result.outcome = Outcome::Failed;
+        result.message = outOfMemory(said);
+        result.warning = AnsiString();
+    }
+    // The folders' new names reach the disk before the batch is told done; should that fail,
+    // its outputs may not outlast a power cut, and the last file says so.
+    if (last) {
+        int code = batch.flushes.Flush();
+        if (code != 0 && result.outcome != Outcome::Failed) {
+            result.outcome = Outcome::Failed;
+            result.message = because("Cannot write", said.output, code);
+            result.warning = AnsiString();
+        }
+    }
+    return result;
+}
+
+void Converter::convert(FileResult& result, const AnsiString& opened, const AnsiString& outputPath,
+                        const FileNames& said, BatchEvents& events, Batch& batch)
+{
     auto fail = [&](AnsiString why) {
         result.outcome = Outcome::Failed;
         result.message = std::move(why);
-        return result;
+        result.warning = AnsiString();
+    };
+    auto cannotWrite = [&](int code) {
+        fail(code == ENOMEM ? outOfMemory(said) : because("Cannot write", said.output, code));
+    };
+    auto alreadyWritten = [&](const AnsiString& from) {
+        fail("Cannot convert " + said.input + ": " + said.output + " was already written from " +
+             from);
+    };
+    auto keep = [&] {
+        result.outcome = Outcome::Kept;
+        result.message = "Skipped " + said.input + ": " + said.output + " exists already";
+    };
+    // A folder at the output name, or reached through a symbolic link there, is no output to
+    // keep: nothing would be written.
+    auto folderThere = [&] {
+        std::optional<crt::PathInfo> there = crt::pathInfo(outputPath.c_str());
+        return there && there->isDirectory;
+    };
+    // The input of an output of this batch that a rename onto the output name would replace
+    // now, a symbolic link not followed; or, with a claim, of one that a drop handled during the
+    // conversion wrote.
+    auto writtenAtOutput = [&](const FilesInUse::Claim* claim) -> const AnsiString* {
+        std::optional<crt::PathInfo> there = crt::linkInfo(outputPath.c_str());
+        if (!there)
+            return nullptr;
+        if (auto earlier = batch.written.find(there->id); earlier != batch.written.end())
+            return &earlier->second;
+        return claim != nullptr ? claim->WrittenMeanwhile(there->id) : nullptr;
     };
 
-    auto writtenBefore = [&](auto same) -> const WrittenOutput* {
-        for (const WrittenOutput& earlier : written)
-            if (same(earlier))
-                return &earlier;
-        return nullptr;
-    };
-    auto alreadyWritten = [&](const WrittenOutput& earlier) {
-        return "Cannot convert " + said.input + ": " + said.output + " was already written from " +
-               earlier.from;
-    };
-
-    if (options_.keepExisting) {
-        // A folder of the output's name is no output to keep: nothing would be written.
-        std::optional<crt::PathInfo> existing = crt::pathInfo(outputPath.c_str());
-        if (existing && !existing->isDirectory) {
-            auto sameFile = [&](const WrittenOutput& earlier) {
-                return earlier.id == existing->id;
-            };
-            if (const WrittenOutput* earlier = writtenBefore(sameFile))
-                return fail(alreadyWritten(*earlier));
-            result.outcome = Outcome::Kept;
-            result.message = "Skipped " + said.input + ": " + said.output + " exists already";
-            return result;
-        }
-    }
+    if (const AnsiString* from = writtenAtOutput(nullptr))
+        return alreadyWritten(*from);
+    if (options_.keepExisting && crt::linkInfo(outputPath.c_str()) && !folderThere())
+        return keep();
     CheckedFile checked = CheckFile(opened, outputPath, said);
     if (!checked.failure.IsEmpty())
         return fail(checked.failure);
-    auto sameKey = [&](const WrittenOutput& earlier) {
-        return earlier.key.SameAs(checked.entry.output);
-    };
-    if (const WrittenOutput* earlier = writtenBefore(sameKey))
-        return fail(alreadyWritten(*earlier));
     if (inUse_.Conflicts(checked.entry))
         return fail("Cannot convert " + said.input + ": the conversion in progress is using it");
 
     SafeOutput output;
     if (int code = output.Create(outputPath))
-        return fail(because("Cannot write", said.output, code));
+        return cannotWrite(code);
     checked.entry.temporary = crt::fileIdentity(output.Stream());
     static const unsigned char reservation[kWaveHeaderSize] = {};
     crt::fwrite(reservation, sizeof reservation, 1, output.Stream());
 
-    DecodeResult decoded;
     {
         FilesInUse::Claim claim(inUse_, checked.entry);
-        decoded = ExtractPcm(checked.input.get(), output.Stream(), checked.length, 0, 0, events);
-    }
-    AnsiString failure = decodeFailure(decoded, crt::errorCode(checked.input.get()),
-                                       crt::errorCode(output.Stream()), said);
-    checked.input.reset();
-    if (!failure.IsEmpty())
-        return fail(failure);
+        DecodeResult decoded =
+            ExtractPcm(checked.input.get(), output.Stream(), checked.length, 0, 0, events);
+        AnsiString failure = decodeFailure(decoded, crt::errorCode(checked.input.get()),
+                                           crt::errorCode(output.Stream()), said);
+        checked.input.reset();
+        if (!failure.IsEmpty())
+            return fail(failure);
+        WriteWaveHeader(output.Stream(), decoded.samples);
+        if (decoded.readPastEnd)
+            result.warning = cutWarning(said);
 
-    WriteWaveHeader(output.Stream(), decoded.samples);
-    if (int code = output.Commit())
-        return fail(because("Cannot write", said.output, code));
-    std::optional<crt::PathInfo> committed = crt::pathInfo(outputPath.c_str());
-    written.push_back({checked.entry.output,
-                       committed ? std::optional(committed->id) : std::nullopt, said.input});
-    if (decoded.readPastEnd)
-        result.warning = cutWarning(said);
-    return result;
+        // A drop handled meanwhile may have written a file that this name reaches too.
+        if (const AnsiString* from = writtenAtOutput(&claim))
+            return alreadyWritten(*from);
+
+        int code = output.Commit({.replace = !options_.keepExisting, .flushes = &batch.flushes});
+        if (code == EEXIST && options_.keepExisting) {
+            // Something came to have the output's name during the conversion.
+            if (folderThere())
+                return fail("Cannot write " + said.output + ": a folder has that name");
+            result.warning = AnsiString();
+            return keep();
+        }
+        if (code == SafeOutput::kTargetReadOnly)
+            return fail("Cannot write " + said.output + ": the file is read-only");
+        if (code != 0)
+            return cannotWrite(code);
+    }
+    if (std::optional<crt::FileId> committed = output.Committed()) {
+        inUse_.Written(*committed, said.input);
+        batch.written.emplace(*committed, said.input);
+    }
 }
 
 FileResult Converter::ConvertToStream(const std::optional<AnsiString>& path, crt::FILE* output,
                                       BatchEvents& events)
 {
-    FileResult result = convertToStream(path, output, events);
+    FileResult result;
+    result.names = {kStandardInputName, kStandardOutputName};
+    FileNames said = result.names;
+    if (path) {
+        result.path = *path;
+        result.names.input = NamesOf(PathAsOpened(*path), AnsiString()).input;
+        said.input =
+            options_.pathsInMessages ? PathsOf(*path, AnsiString()).input : result.names.input;
+    }
+    events.FileStarted(result.names);
+    try {
+        convertToStream(path, result, said, output, events);
+    } catch (const std::bad_alloc&) {
+        // What reached the output stays there; the result says the file failed.
+        result.outcome = Outcome::Failed;
+        result.message = outOfMemory(said);
+        result.warning = AnsiString();
+    }
     events.FileEnded(result);
     return result;
 }
 
-FileResult Converter::convertToStream(const std::optional<AnsiString>& path, crt::FILE* output,
-                                      BatchEvents& events)
+void Converter::convertToStream(const std::optional<AnsiString>& path, FileResult& result,
+                                const FileNames& said, crt::FILE* output, BatchEvents& events)
 {
-    FileResult result;
-    InputStream input;
-    std::uint32_t length = 0;
-    FileNames said;
     auto fail = [&](AnsiString why) {
         result.outcome = Outcome::Failed;
         result.message = std::move(why);
-        return result;
+        result.warning = AnsiString();
     };
+    auto cannot = [&](const char* what, const AnsiString& name, int code) {
+        fail(code == ENOMEM ? outOfMemory(said) : because(what, name, code));
+    };
+    InputStream input;
+    std::uint32_t length = 0;
     if (path) {
-        result.path = *path;
-        AnsiString opened = PathAsOpened(*path);
-        result.names = {NamesOf(opened, AnsiString()).input, kStandardOutputName};
-        said = {options_.pathsInMessages ? PathsOf(*path, AnsiString()).input : result.names.input,
-                kStandardOutputName};
-        events.FileStarted(result.names);
-        CheckedFile checked = CheckInput(opened, said.input);
+        CheckedFile checked = CheckInput(PathAsOpened(*path), said.input);
         if (!checked.failure.IsEmpty())
             return fail(checked.failure);
         input = std::move(checked.input);
         length = checked.length;
     } else {
-        result.names = said = {kStandardInputName, kStandardOutputName};
-        events.FileStarted(result.names);
         // One byte more than a stream may have, to tell that it has more.
         input.reset(crt::freadall(0, 0x100000000ull));
         if (!input)
-            return fail(because("Cannot read", said.input, errno));
+            return cannot("Cannot read", said.input, errno);
         auto got = static_cast<std::int64_t>(crt::fbuffered(input.get()).size());
         AnsiString failure = CheckContent(input.get(), got, said.input, false);
         if (!failure.IsEmpty())
@@ -213,7 +268,7 @@ FileResult Converter::convertToStream(const std::optional<AnsiString>& path, crt
     TwoPasses progress(events);
     std::unique_ptr<crt::FILE, CloseStream> counter(crt::fdiscard());
     if (!counter)
-        return fail(because("Cannot convert", said.input, errno));
+        return cannot("Cannot convert", said.input, errno);
     DecodeResult counted = ExtractPcm(input.get(), counter.get(), length, 0, 0, progress);
     if (AnsiString failure = decodeFailure(counted, crt::errorCode(input.get()), 0, said);
         !failure.IsEmpty())
@@ -236,7 +291,6 @@ FileResult Converter::convertToStream(const std::optional<AnsiString>& path, crt
         return fail(because("Cannot write", said.output, crt::errorCode(output)));
     if (decoded.readPastEnd)
         result.warning = cutWarning(said);
-    return result;
 }
 
 } // namespace extract

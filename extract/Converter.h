@@ -5,12 +5,15 @@
 #include "extract/Decoder.h"
 #include "extract/FilesInUse.h"
 #include "extract/Results.h"
+#include "extract/SafeOutput.h"
 
 #include <base/AnsiString.h>
 
+#include <crt/files.h>
 #include <crt/stream.h>
 
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,7 +33,8 @@ protected:
 struct ConvertOptions {
     // Where the outputs go, under the inputs' names; empty: each beside its input.
     AnsiString outputFolder;
-    // An output that exists already is kept and its file skipped.
+    // An output that exists already, or comes to exist before the file is done, is kept and
+    // its file skipped.
     bool keepExisting = false;
     // Messages name the files by their paths as given (a terminal's messages, where x/a.snd and
     // y/a.snd must read apart) instead of their file names (the window's status line).
@@ -43,7 +47,8 @@ public:
 
     // Converts the files in their order. Called again from inside the events (a drop handled
     // while a file converts), it converts that batch at once and leaves alone every file the
-    // interrupted conversion holds.
+    // interrupted conversion holds. The outputs' folders are flushed to the disk before the
+    // last file is told as done.
     BatchResult ConvertFiles(const std::vector<AnsiString>& paths, BatchEvents& events);
 
     // Converts one file, or with no path the process's standard input read to its end, into
@@ -54,17 +59,20 @@ public:
                                BatchEvents& events);
 
 private:
-    struct WrittenOutput {
-        OutputKey key;
-        std::optional<crt::FileId> id;
-        AnsiString from; // the shown name of the input it was written from
+    struct Batch {
+        // What the batch wrote so far, by identity, and the input each came from as the
+        // messages name it: a later file of the batch does not replace it, whatever name it is
+        // reached by.
+        std::unordered_map<crt::FileId, AnsiString, crt::FileIdHash> written;
+        FolderFlushes flushes;
     };
-    // What one batch wrote so far: a later file of the batch does not replace it.
-    using Written = std::vector<WrittenOutput>;
 
-    FileResult convertFile(const AnsiString& path, BatchEvents& events, Written& written);
-    FileResult convertToStream(const std::optional<AnsiString>& path, crt::FILE* output,
-                               BatchEvents& events);
+    // last: the batch's folders are flushed once this file is done.
+    FileResult convertFile(const AnsiString& path, BatchEvents& events, Batch& batch, bool last);
+    void convert(FileResult& result, const AnsiString& opened, const AnsiString& outputPath,
+                 const FileNames& said, BatchEvents& events, Batch& batch);
+    void convertToStream(const std::optional<AnsiString>& path, FileResult& result,
+                         const FileNames& said, crt::FILE* output, BatchEvents& events);
     FileNames said(const AnsiString& inputPath, const AnsiString& outputPath,
                    const FileNames& names) const;
 

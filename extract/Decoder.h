@@ -1,23 +1,23 @@
-// The decoder of compressed sample streams: a flag byte announces eight tokens, each a literal
-// byte or a two-byte reference of 1 to 16 bytes into a 4096-byte window. Every decoded byte is a
-// signed sample, written out as an unsigned one (XOR 0x80).
+// The decoder of compressed sample streams on files: the format's decoder (codec/) fed from the
+// input's read buffer, its samples written to the output, its groups and tenths told.
 #pragma once
 
 #include "extract/WaveHeader.h"
 
+#include <codec/Decoder.h>
 #include <crt/stream.h>
 
 #include <cstdint>
 
 namespace extract {
 
-// Told of the decoder's progress: the window pumps its messages at every group.
-class DecodeObserver {
+// Told of the decoder's progress: the window pumps its messages at every group. Group(), the
+// format decoder's call before each group of eight tokens, comes every 9 to 17 input bytes.
+class DecodeObserver : public codec::GroupObserver {
 public:
-    // Before each group of eight tokens, i.e. every 9 to 17 input bytes.
-    virtual void Group() = 0;
     // The input position passed into a new tenth of inputLength (0 at the start); counted from
-    // the start of the file, so a stream behind an offset starts past 0.
+    // the start of the file, so a stream behind an offset starts past 0. Told after the group
+    // it starts in.
     virtual void Tenth(int tenth) = 0;
 
 protected:
@@ -45,9 +45,8 @@ struct DecodeResult {
 // window zero-filled, no output depends on it). The decode stops within a group of any failure,
 // of an input that ends early and of passing sampleLimit. Both streams stay open.
 //
-// The groups are decoded from the input's read buffer in place, into a buffer that is also the
-// window; the samples go out in blocks of the output's buffer size (crt::fbufsize), so the
-// kernel is entered once per buffer either way.
+// The groups are decoded from the input's read buffer in place; the samples go out in blocks of
+// the output's buffer size (crt::fbufsize), so the kernel is entered once per buffer either way.
 DecodeResult ExtractPcm(crt::FILE* input, crt::FILE* output, std::uint32_t inputLength,
                         int windowStart, int startOffset, DecodeObserver& observer,
                         std::uint64_t sampleLimit = kMaxWaveSamples);

@@ -69,6 +69,8 @@ CheckedFile CheckInput(const AnsiString& path, const AnsiString& saidInput)
     CheckedFile checked;
     checked.input.reset(crt::fopen(path.c_str(), "rb"));
     if (!checked.input) {
+        if (errno == ENOMEM) // no room for the stream's buffer
+            return refused(cannotConvert(saidInput, "out of memory"));
         // What the streams say of a pipe or a device that the check above did not see.
         if (errno == EINVAL)
             return refused(cannotConvert(saidInput, "not a regular file"));
@@ -103,8 +105,10 @@ CheckedFile CheckFile(const AnsiString& path, const AnsiString& outputPath, cons
             return refused("Cannot write " + said.output + ": a folder has that name");
         if (existing->id == checked.entry.input)
             return refused(cannotConvert(said.input, "its output would replace it"));
-        if (!crt::isWritable(outputPath.c_str()))
-            return refused("Cannot write " + said.output + ": the file is read-only");
+        if (int refusal = crt::writeRefusal(outputPath.c_str()))
+            return refused(refusal == EACCES
+                               ? "Cannot write " + said.output + ": the file is read-only"
+                               : because("Cannot write", said.output, refusal));
         checked.entry.existingOutput = existing->id;
     } else if (errno != ENOENT) {
         // A name too long for the file system, say: known now rather than after the decode.

@@ -7,13 +7,27 @@ bool OutputKey::SameAs(const OutputKey& other) const
     return folder == other.folder && crt::sameFileName(name.c_str(), other.name.c_str());
 }
 
-FilesInUse::Claim::Claim(FilesInUse& set, Entry entry) : set_(set)
+FilesInUse::Claim::Claim(FilesInUse& set, Entry entry)
+    : set_(set), writtenBefore_(set.written_.size())
 {
     set_.entries_.push_back(std::move(entry));
 }
 
 // Conversions nest, so the newest claim is always the one that ends first.
-FilesInUse::Claim::~Claim() { set_.entries_.pop_back(); }
+FilesInUse::Claim::~Claim()
+{
+    set_.entries_.pop_back();
+    if (set_.entries_.empty())
+        set_.written_.clear();
+}
+
+const AnsiString* FilesInUse::Claim::WrittenMeanwhile(const crt::FileId& id) const
+{
+    for (std::size_t i = writtenBefore_; i < set_.written_.size(); ++i)
+        if (set_.written_[i].id == id)
+            return &set_.written_[i].from;
+    return nullptr;
+}
 
 bool FilesInUse::Conflicts(const Entry& candidate) const
 {
@@ -31,6 +45,12 @@ bool FilesInUse::Conflicts(const Entry& candidate) const
         if (entry.output.SameAs(candidate.output))
             return true;
     return false;
+}
+
+void FilesInUse::Written(const crt::FileId& id, const AnsiString& from)
+{
+    if (!entries_.empty())
+        written_.push_back({id, from});
 }
 
 } // namespace extract

@@ -1,9 +1,13 @@
 // The files that conversions in progress hold open. A drop handled in the middle of a
-// conversion must not read or replace any of them.
+// conversion must not read or replace any of them, nor may the interrupted conversion replace
+// what such a drop wrote.
 #pragma once
+
+#include <base/AnsiString.h>
 
 #include <crt/files.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,15 +39,29 @@ public:
         Claim(const Claim&) = delete;
         Claim& operator=(const Claim&) = delete;
 
+        // The input, as the messages name it, of an output with that identity written since
+        // the claim began, by a conversion nested in this one; null when none.
+        const AnsiString* WrittenMeanwhile(const crt::FileId& id) const;
+
     private:
         FilesInUse& set_;
+        std::size_t writtenBefore_;
     };
 
-    // Whether converting this input to this output would touch a file in use.
+    // Whether converting this input to this output would touch a file in use: what exists at
+    // the output's name by its identity, an output not written yet by its folder and name.
     bool Conflicts(const Entry& candidate) const;
+    // Notes an output just written, for the conversions in progress; nothing when none is.
+    void Written(const crt::FileId& id, const AnsiString& from);
 
 private:
+    struct Write {
+        crt::FileId id;
+        AnsiString from;
+    };
+
     std::vector<Entry> entries_;
+    std::vector<Write> written_;
 };
 
 } // namespace extract

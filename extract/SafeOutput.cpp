@@ -2,13 +2,13 @@
 
 #include <base/FileNames.h>
 
-#include <crt/files.h>
 #include <crt/process.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace extract {
 namespace {
@@ -27,29 +27,67 @@ unsigned long long nextTag()
     return (clock * 0x9E3779B97F4A7C15ull) ^ ++counter;
 }
 
+// ".pcm-extract-<16 hex digits>.tmp"; in a folder whose path leaves no room for that, a dot
+// and letters, as long as the target's own name, so that the temporary path is no longer than
+// the target's.
+AnsiString temporaryName(std::size_t folderLength, std::size_t targetNameLength)
+{
+    char name[64];
+    int length = std::snprintf(name, sizeof name, ".pcm-extract-%016llx.tmp", nextTag());
+    auto full = static_cast<std::size_t>(length);
+    if (folderLength + full < crt::kPathMax || targetNameLength >= full || targetNameLength < 2)
+        return AnsiString(name, full);
+    unsigned long long tag = nextTag();
+    name[0] = '.';
+    for (std::size_t i = 1; i < targetNameLength; ++i) {
+        name[i] = "0123456789abcdefghijklmnopqrstuvwxyz"[tag % 36];
+        tag = tag / 36 != 0 ? tag / 36 : nextTag();
+    }
+    return AnsiString(name, targetNameLength);
+}
+
 } // namespace
+
+void FolderFlushes::Add(const AnsiString& folder) { folders_.insert(folder.str()); }
+
+int FolderFlushes::Flush()
+{
+    int failure = 0;
+    for (const std::string& folder : folders_)
+        if (crt::flushFolder(folder.c_str()) != 0 && failure == 0)
+            failure = errno;
+    folders_.clear();
+    return failure;
+}
 
 SafeOutput::~SafeOutput() { Discard(); }
 
 int SafeOutput::Create(const AnsiString& target)
 {
     target_ = target;
+    committed_ = false;
+    committedId_.reset();
     AnsiString folder = ExtractFilePath(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char name[64];
-        std::snprintf(name, sizeof name, ".pcm-extract-%016llx.tmp", nextTag());
-        temporary_ = folder + name;
+        temporary_ = folder + temporaryName(folder.size(), target.size() - folder.size());
         int code = 0;
         {
-            // Listed once it is ours, with no signal taken in between.
+            // Listed once it is ours, with no signal taken in between; nothing new once the
+            // process is ending.
             crt::EndingHeld held;
-            stream_ = crt::fopen(temporary_.c_str(), "wbx");
-            code = errno;
-            if (stream_ != nullptr)
-                Enlist();
+            if (crt::ending()) {
+                code = EINTR;
+            } else {
+                stream_ = crt::fopen(temporary_.c_str(), "wbx");
+                code = errno;
+                if (stream_ != nullptr)
+                    Enlist();
+            }
         }
-        if (stream_ != nullptr)
+        if (stream_ != nullptr) {
+            crt::fwritebehind(stream_);
             return 0;
+        }
         temporary_ = AnsiString(); // not ours to remove
         if (code != EEXIST)
             return code;
@@ -57,19 +95,51 @@ int SafeOutput::Create(const AnsiString& target)
     return EEXIST;
 }
 
-int SafeOutput::Commit()
+int SafeOutput::Commit(const CommitOptions& options)
+{
+    int code = finish(options);
+    if (committed_ && options.flushes != nullptr)
+        options.flushes->Add(ExtractFilePath(target_));
+    else if (committed_ && crt::flushFolder(ExtractFilePath(target_).c_str()) != 0 && code == 0)
+        code = errno;
+    return code;
+}
+
+int SafeOutput::finish(const CommitOptions& options)
 {
     crt::FILE* stream = stream_;
     stream_ = nullptr;
     int code = crt::errorCode(stream);
+    // What has the target's name now decides, not what had it when the file was begun.
+    if (code == 0 && !options.replace && crt::linkInfo(target_.c_str()))
+        code = EEXIST;
+    if (code == 0 && options.replace) {
+        std::optional<crt::PathInfo> there = crt::pathInfo(target_.c_str());
+        int refusal = there && there->isRegular ? crt::writeRefusal(target_.c_str()) : 0;
+        code = refusal == EACCES ? kTargetReadOnly : refusal;
+    }
+    if (code == 0)
+        crt::takeRights(stream, target_.c_str());
+    // The data reaches the disk before the name does: after a power cut the target is the
+    // earlier file or the whole new one, never one whose blocks were not written yet.
+    if (code == 0 && crt::flushToDisk(stream) != 0)
+        code = errno != 0 ? errno : EIO;
     if (crt::fclose(stream) != 0 && code == 0)
         code = errno != 0 ? errno : EIO;
-    if (code == 0 && crt::renameReplacing(temporary_.c_str(), target_.c_str()) != 0)
-        code = errno;
-    committed_ = code == 0;
-    if (committed_)
+    if (code != 0)
+        return code;
+    {
+        crt::EndingHeld held;
+        int renamed = options.replace ? crt::renameReplacing(temporary_.c_str(), target_.c_str())
+                                      : crt::renameNoReplace(temporary_.c_str(), target_.c_str());
+        if (renamed != 0)
+            return errno;
+        committed_ = true;
         Delist();
-    return code;
+    }
+    if (std::optional<crt::PathInfo> committed = crt::linkInfo(target_.c_str()))
+        committedId_ = committed->id;
+    return 0;
 }
 
 void SafeOutput::Discard()

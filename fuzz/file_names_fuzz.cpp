@@ -82,7 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                "what was cut holds a separator");
     if (!cut.empty()) {
         FUZZ_CHECK(cut.front() == '.', "what was cut is not an extension");
-        FUZZ_CHECK(windowsRules || (stem.size() > 0 && !isSeparator(path[stem.size() - 1])),
+        // A trail byte before the cut is no separator, whatever its value.
+        bool afterSeparator = stem.size() == 0 || (isStart(starts, stem.size() - 1) &&
+                                                   isSeparator(path[stem.size() - 1]));
+        FUZZ_CHECK(windowsRules || !afterSeparator,
                    "a leading full stop was taken for an extension");
         FUZZ_CHECK(!holds(path, starts, stem.size() + 1, path.size(), dot),
                    "more than the last extension was cut");

@@ -6,7 +6,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
-targets=${FUZZ_TARGETS:-decoder form file_names}
+targets=${FUZZ_TARGETS:-decoder encoder form file_names}
 build=build/fuzz
 mkdir -p "$build/artifacts"
 for target in $targets; do

@@ -3,17 +3,25 @@
 #include "support/Fixtures.h"
 #include "support/Tool.h"
 
+#include "extract/Converter.h"
+#include "extract/Signals.h"
+
 #include <crt/fault_seam.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <grp.h>
 #include <map>
+#include <new>
 #include <optional>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -62,19 +70,6 @@ TEST_F(AppTest, ALongerEarlierOutputIsReplacedWhole)
     writeFile(dir / "s.WAV", Bytes(5000, 0x33));
     drop({dir / "s.snd"});
     EXPECT_EQ(readFile(dir / "s.WAV"), expectedWave());
-}
-
-TEST_F(AppTest, FinishedFileHasNewFilePermissions)
-{
-    writeFile(dir / "s.snd", literalStream(kRaw));
-    writeFile(dir / "s.WAV", {1});
-    fs::permissions(dir / "s.WAV", fs::perms::owner_all | fs::perms::group_all);
-    mode_t mask = ::umask(022);
-    drop({dir / "s.snd"});
-    ::umask(mask);
-    struct stat st {};
-    ASSERT_EQ(::stat((dir / "s.WAV").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
 TEST_F(AppTest, PathsLongerThan259BytesAreConverted)
@@ -229,18 +224,217 @@ TEST_F(AppTest, NestedDropOfAFileInUseIsSkipped)
     EXPECT_EQ(status(), "Done. 2 of 3 files failed.");
 }
 
+bool isFolder(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isTemporary(const std::string& name)
+{
+    return fs::path(name).filename().string().rfind(".pcm-extract-", 0) == 0;
+}
+
+// Outputs of one drop are told apart by what the file system holds, not by their names: a
+// second name that reaches the first file's output (as a name in other letters does where
+// letter case is ignored) does not let a later file replace it.
+TEST_F(AppTest, AnOutputOfTheDropIsNotReplacedThroughAnotherName)
+{
+    writeFile(dir / "a.snd", literalStream(kRaw));
+    writeFile(dir / "b.snd", literalStream({1, 2, 3}));
+    backend->TextShown = [&](TControl& control) {
+        if (&control == Form1->L_FileName && control.Caption.get() == "b.snd")
+            fs::create_hard_link(dir / "a.WAV", dir / "b.WAV");
+    };
+    drop({dir / "a.snd", dir / "b.snd"});
+    EXPECT_EQ(status(),
+              "Done. 1 of 2 files failed: Cannot convert b.snd: b.WAV was already written from "
+              "a.snd");
+    EXPECT_EQ(readFile(dir / "a.WAV"), expectedWave());
+}
+
+// Nor does the file a drop interrupted replace what that drop wrote, under whatever name.
+TEST_F(AppTest, TheInterruptedFileDoesNotReplaceWhatTheNestedDropWrote)
+{
+    Bytes longRaw(4000, 0x22);
+    writeFile(dir / "busy.snd", literalStream(longRaw));
+    writeFile(dir / "other.snd", literalStream(kRaw));
+    bool posted = false, linked = false;
+    backend->SetPumpHook([&] {
+        if (!posted && status() == "Extracting... 30%") {
+            posted = true;
+            backend->PostDrop(*Form1, {dir / "other.snd"});
+        } else if (posted && !linked && exists(dir / "other.WAV")) {
+            linked = true;
+            fs::create_hard_link(dir / "other.WAV", dir / "busy.WAV");
+        }
+    });
+    drop({dir / "busy.snd"});
+    backend->SetPumpHook(nullptr);
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(status(), "Done. 1 of 2 files failed: Cannot convert busy.snd: busy.WAV was "
+                        "already written from other.snd");
+    EXPECT_EQ(readFile(dir / "other.WAV"), expectedWave());
+    EXPECT_EQ(dir.list(),
+              (std::vector<std::string>{"busy.WAV", "busy.snd", "other.WAV", "other.snd"}));
+}
+
+// A signal that ends the program while a nested drop converts takes both temporary files with
+// it, and the earlier outputs stay.
+TEST_F(AppTest, ASignalDuringANestedDropTakesBothTemporaryFiles)
+{
+    writeFile(dir / "busy.snd", literalStream(Bytes(200000, 0x22)));
+    writeFile(dir / "inner.snd", literalStream(Bytes(200000, 0x33)));
+    writeFile(dir / "busy.WAV", {7, 7, 7});
+    writeFile(dir / "inner.WAV", {8, 8});
+    std::fflush(nullptr);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        extract::HandleSignals();
+        bool posted = false;
+        backend->SetPumpHook([&] {
+            if (!posted && status() == "Extracting... 30%") {
+                posted = true;
+                backend->PostDrop(*Form1, {dir / "inner.snd"});
+            } else if (posted && Form1->L_FileName->Caption.get() == "inner.snd" &&
+                       status() == "Extracting... 30%") {
+                auto names = dir.list();
+                if (std::count_if(names.begin(), names.end(), isTemporary) != 2)
+                    ::_exit(4);
+                ::kill(::getpid(), SIGTERM);
+            }
+        });
+        drop({dir / "busy.snd"});
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(dir.list(),
+              (std::vector<std::string>{"busy.WAV", "busy.snd", "inner.WAV", "inner.snd"}));
+    EXPECT_EQ(readFile(dir / "busy.WAV"), (Bytes{7, 7, 7}));
+    EXPECT_EQ(readFile(dir / "inner.WAV"), (Bytes{8, 8}));
+}
+
+// Memory that runs out fails the file that needed it; the drop goes on with the next.
+TEST_F(AppTest, OutOfMemoryFailsOneFileAndTheDropGoesOn)
+{
+    writeFile(dir / "a.snd", literalStream(kRaw));
+    writeFile(dir / "x.snd", literalStream(Bytes(200000, 0x44)));
+    writeFile(dir / "b.snd", literalStream(kRaw));
+    // Opened in turn: a.snd, its temporary file, x.snd, its temporary file.
+    crt::testing::ScopedFaultHook hook([opens = 0](FileCall call, int, std::size_t) mutable {
+        if (call == FileCall::Open)
+            ++opens;
+        if (call == FileCall::Write && opens == 4) {
+            ++opens;
+            throw std::bad_alloc();
+        }
+        return 0;
+    });
+    drop({dir / "a.snd", dir / "x.snd", dir / "b.snd"});
+    EXPECT_EQ(status(), "Done. 1 of 3 files failed: Cannot convert x.snd: out of memory");
+    EXPECT_EQ(readFile(dir / "a.WAV"), expectedWave());
+    EXPECT_EQ(readFile(dir / "b.WAV"), expectedWave());
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"a.WAV", "a.snd", "b.WAV", "b.snd", "x.snd"}));
+}
+
+// Beside a folder whose path is near the longest the system takes, the temporary name is no
+// longer than the target's: a target that fits is written.
+TEST_F(AppTest, AFolderNearThePathLimitTakesItsOutput)
+{
+    const std::size_t longest = PATH_MAX - 1; // the terminating zero counts
+    std::string folder = dir.path();
+    while (folder.size() + 1 + 6 < longest) {
+        std::size_t room = longest - 6 - folder.size() - 1;
+        folder += "/" + std::string(std::min<std::size_t>(room, 200), 'd');
+        fs::create_directory(folder);
+    }
+    ASSERT_EQ((folder + "/x.snd").size(), longest);
+    writeFile(folder + "/x.snd", literalStream(kRaw));
+    writeFile(folder + "/x.WAV", {7});
+    drop({folder + "/x.snd"});
+    EXPECT_EQ(status(), "Done.");
+    EXPECT_EQ(readFile(folder + "/x.WAV"), expectedWave());
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"x.WAV", "x.snd"}));
+}
+
+// The new file's data reaches the disk before its name does, and the folder's entries once the
+// names are in place: once for the drop, before its last file is told done. A folder that
+// cannot be flushed fails that file, whose output may not outlast a power cut.
+TEST_F(AppTest, FlushesTheDataBeforeTheRenameAndTheFolderOnce)
+{
+    for (const char* name : {"a.snd", "b.snd", "c.snd"})
+        writeFile(dir / name, literalStream(kRaw));
+    writeFile(dir / "a.WAV", {7, 7, 7});
+    std::vector<std::string> calls;
+    bool folderFails = false;
+    crt::testing::ScopedFaultHook hook([&](FileCall call, int fd, std::size_t) {
+        auto done = std::count(statusLog.begin(), statusLog.end(), "Done.");
+        if (call == FileCall::Sync && isFolder(fd)) {
+            calls.push_back("flush folder after " + std::to_string(done) + " done");
+            return folderFails ? EIO : 0;
+        }
+        if (call == FileCall::Sync)
+            calls.push_back("flush data");
+        if (call == FileCall::Close && (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_WRONLY)
+            calls.push_back("close");
+        if (call == FileCall::Rename)
+            calls.push_back("rename");
+        return 0;
+    });
+    drop({dir / "a.snd", dir / "b.snd", dir / "c.snd"});
+    EXPECT_EQ(status(), "Done.");
+    std::vector<std::string> oneFile = {"flush data", "close", "rename"};
+    std::vector<std::string> expected;
+    for (int i = 0; i < 3; ++i)
+        expected.insert(expected.end(), oneFile.begin(), oneFile.end());
+    expected.push_back("flush folder after 2 done");
+    EXPECT_EQ(calls, expected);
+
+    folderFails = true;
+    statusLog.clear();
+    drop({dir / "a.snd", dir / "b.snd"});
+    EXPECT_EQ(status(), "Done. 1 of 2 files failed: Cannot write b.WAV: Input/output error");
+    EXPECT_EQ(readFile(dir / "b.WAV"), expectedWave());
+}
+
 // How a case runs: in this process, or in a child process with a file-size limit (a full disk
-// at that size) or as an unprivileged user (so that permissions hold when the tests run as root).
+// at that size), as an unprivileged user (so that permissions hold when the tests run as root)
+// or with the test's folder on a read-only mount of its own.
 struct Setting {
     bool unprivileged = false;
     long long fileSizeLimit = -1; // bytes, -1 for none
+    bool readOnlyMount = false;
+    uid_t uid = 65534;                   // the unprivileged user
+    std::vector<gid_t> groups = {65534}; // its group, then any others it is a member of
 };
+
+// What runWith returns when the case cannot be set up here (no right to mount, say).
+const std::string kNotHere = "not here: ";
+
+// The folder mounted on itself read-only, in a mount namespace of this process's own.
+std::string mountReadOnly(const std::string& folder)
+{
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+        return kNotHere + "cannot mount " + folder + " read-only: " + std::strerror(errno);
+    return "";
+}
 
 // Runs check, in a child process when the setting asks for one; returns what it found wrong,
 // empty when nothing.
-std::string runWith(const Setting& setting, const std::function<std::string()>& check)
+std::string runWith(const Setting& setting, const std::string& folder,
+                    const std::function<std::string()>& check)
 {
-    if (!setting.unprivileged && setting.fileSizeLimit < 0)
+    if (!setting.unprivileged && setting.fileSizeLimit < 0 && !setting.readOnlyMount)
         return check();
     if (setting.unprivileged)
         ShareToolWithOtherUsers();
@@ -260,10 +454,13 @@ std::string runWith(const Setting& setting, const std::function<std::string()>& 
             rlimit rl = {limit, limit};
             ::setrlimit(RLIMIT_FSIZE, &rl);
         }
-        if (setting.unprivileged && ::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+        if (setting.readOnlyMount)
+            found = mountReadOnly(folder);
+        if (found.empty() && setting.unprivileged && ::geteuid() == 0 &&
+            (::setgroups(setting.groups.size() - 1, setting.groups.data() + 1) != 0 ||
+             ::setgid(setting.groups[0]) != 0 || ::setuid(setting.uid) != 0))
             found = "cannot become an unprivileged user";
-        else
+        if (found.empty())
             found = check();
         for (std::size_t done = 0; done < found.size();) {
             ssize_t put = ::write(pipeFds[1], found.data() + done, found.size() - done);
@@ -334,11 +531,28 @@ int outputCloseFails(FileCall call, int fd, std::size_t)
     return call == FileCall::Close && (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_WRONLY ? EIO : 0;
 }
 
-// The nth call of a kind fails.
-crt::testing::FaultHook nthFails(FileCall kind, int nth, int code)
+// The nth call of a kind fails, or the nth to the last.
+crt::testing::FaultHook nthFails(FileCall kind, int nth, int code, int last = 0)
 {
-    return [kind, nth, code, seen = 0](FileCall call, int, std::size_t) mutable {
-        return call == kind && ++seen == nth ? code : 0;
+    return [kind, nth, code, last = std::max(nth, last), seen = 0](FileCall call, int,
+                                                                   std::size_t) mutable {
+        return call == kind && ++seen >= nth && seen <= last ? code : 0;
+    };
+}
+
+// The flush of a file's data to the disk fails, not that of a folder.
+int dataFlushFails(FileCall call, int fd, std::size_t)
+{
+    return call == FileCall::Sync && !isFolder(fd) ? EIO : 0;
+}
+
+// Memory runs out in the middle of the decode, at the second block written.
+crt::testing::FaultHook memoryRunsOut()
+{
+    return [seen = 0](FileCall call, int, std::size_t) mutable {
+        if (call == FileCall::Write && ++seen == 2)
+            throw std::bad_alloc();
+        return 0;
     };
 }
 
@@ -554,6 +768,61 @@ std::vector<Fault> faults()
          {"big.WAV", "big.snd"},
          {},
          nthFails(FileCall::Read, 2, EIO)},
+        {"flushing the data to the disk fails",
+         withEarlierOutput,
+         "Cannot write s.WAV: Input/output error",
+         {"s.WAV", "s.snd"},
+         {},
+         dataFlushFails},
+        // The input is the first file opened; the temporary name is tried after it.
+        {"the temporary name is taken three times",
+         [](const TempDir& d) {
+             writeFile(d / "n.snd", literalStream(kRaw));
+             return d / "n.snd";
+         },
+         "Done.",
+         {"n.WAV", "n.snd"},
+         {},
+         nthFails(FileCall::Open, 2, EEXIST, 4)},
+        {"every temporary name is taken",
+         withEarlierOutput,
+         "Cannot write s.WAV: File exists",
+         {"s.WAV", "s.snd"},
+         {},
+         nthFails(FileCall::Open, 2, EEXIST, 1000)},
+        {"no memory for the temporary file",
+         withEarlierOutput,
+         "Cannot convert s.snd: out of memory",
+         {"s.WAV", "s.snd"},
+         {},
+         nthFails(FileCall::Open, 2, ENOMEM)},
+        {"memory runs out in the middle",
+         [](const TempDir& d) {
+             writeFile(d / "big.snd", bigStream());
+             writeFile(d / "big.WAV", {7, 7, 7});
+             return d / "big.snd";
+         },
+         "Cannot convert big.snd: out of memory",
+         {"big.WAV", "big.snd"},
+         {},
+         memoryRunsOut()},
+        {"a read-only file system",
+         [](const TempDir& d) {
+             writeFile(d / "r.snd", literalStream(kRaw));
+             writeFile(d / "r.WAV", {9, 9, 9});
+             return d / "r.snd";
+         },
+         "Cannot write r.WAV: Read-only file system",
+         {"r.WAV", "r.snd"},
+         {.readOnlyMount = true}},
+        {"a read-only file system without an earlier output",
+         [](const TempDir& d) {
+             writeFile(d / "n.snd", literalStream(kRaw));
+             return d / "n.snd";
+         },
+         "Cannot write n.WAV: Read-only file system",
+         {"n.snd"},
+         {.readOnlyMount = true}},
     };
 }
 
@@ -576,29 +845,29 @@ TEST_P(FaultTest, IsReportedAndTouchesNothing)
             EXPECT_TRUE(after.count(name) != 0 && after[name] == state) << name << " changed";
     };
 
-    EXPECT_EQ(runWith(fault.setting,
-                      [&] {
-                          std::optional<crt::testing::ScopedFaultHook> hook;
-                          if (fault.inject)
-                              hook.emplace(fault.inject);
-                          drop({path});
-                          Findings found;
-                          found.expect(status() == fault.message, "the window shows " + status());
-                          const auto& failures = Form1->LastDrop.failures;
-                          found.expect(failures.size() == (converts ? 0 : 1),
-                                       "the window counts " + std::to_string(failures.size()) +
-                                           " failed files");
-                          found.expect(failures.empty() || (failures[0].path == path &&
-                                                            failures[0].message.str() == status()),
-                                       "the failure is kept with another path or reason");
-                          return found.text();
-                      }),
-              "");
+    std::string inWindow = runWith(fault.setting, dir.path(), [&] {
+        std::optional<crt::testing::ScopedFaultHook> hook;
+        if (fault.inject)
+            hook.emplace(fault.inject);
+        drop({path});
+        Findings found;
+        found.expect(status() == fault.message, "the window shows " + status());
+        const auto& failures = Form1->LastDrop.failures;
+        found.expect(failures.size() == (converts ? 0 : 1),
+                     "the window counts " + std::to_string(failures.size()) + " failed files");
+        found.expect(failures.empty() ||
+                         (failures[0].path == path && failures[0].message.str() == status()),
+                     "the failure is kept with another path or reason");
+        return found.text();
+    });
+    if (inWindow.starts_with(kNotHere))
+        GTEST_SKIP() << inWindow;
+    EXPECT_EQ(inWindow, "");
     filesAreAsExpected();
 
     if (fault.inject)
         return;
-    EXPECT_EQ(runWith(fault.setting,
+    EXPECT_EQ(runWith(fault.setting, dir.path(),
                       [&] {
                           // From the file's folder, so that the paths it names are the
                           // window's names.
@@ -621,6 +890,98 @@ TEST_P(FaultTest, IsReportedAndTouchesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, ::testing::ValuesIn(faults()), NameFromCase());
+
+// A replaced output keeps its owner, group and mode where this process may set them, and is
+// never opened wider: group bits meant for a group the new file cannot have are dropped.
+struct Rights {
+    const char* name;
+    uid_t owner; // of the file replaced
+    gid_t group;
+    mode_t mode;
+    gid_t folderGroup; // the folder is setgid and of this group when not 0
+    Setting setting;   // who converts: root when not unprivileged
+    uid_t ownerAfter;
+    gid_t groupAfter;
+    mode_t modeAfter;
+};
+
+const Rights kRights[] = {
+    {"root keeps a private file's owner", 1001, 1001, 0600, 0, {}, 1001, 1001, 0600},
+    {"root keeps 640 in a setgid folder", 1001, 2000, 0640, 2000, {}, 1001, 2000, 0640},
+    {"root keeps 664 in a setgid folder", 1001, 2000, 0664, 2000, {}, 1001, 2000, 0664},
+    {"a member of the group keeps the group",
+     1001,
+     2000,
+     0664,
+     2000,
+     {.unprivileged = true, .uid = 1002, .groups = {1002, 2000}},
+     1002,
+     2000,
+     0664},
+    {"a member keeps the group outside a setgid folder",
+     1001,
+     2000,
+     0664,
+     0,
+     {.unprivileged = true, .uid = 1002, .groups = {1002, 2000}},
+     1002,
+     2000,
+     0664},
+    {"a member keeps 660 for the group",
+     1001,
+     2000,
+     0660,
+     2000,
+     {.unprivileged = true, .uid = 1002, .groups = {1002, 2000}},
+     1002,
+     2000,
+     0660},
+    {"another group's bits are dropped",
+     1001,
+     3000,
+     0666,
+     0,
+     {.unprivileged = true, .uid = 1002, .groups = {1002}},
+     1002,
+     1002,
+     0606},
+};
+
+void PrintTo(const Rights& rights, std::ostream* out) { *out << rights.name; }
+
+class RightsTest : public AppTest, public ::testing::WithParamInterface<Rights> {};
+
+TEST_P(RightsTest, AreKeptWhenTheOutputIsReplaced)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give files to other users";
+    const Rights& rights = GetParam();
+    std::string folder = dir / "shared";
+    fs::create_directory(folder);
+    fs::permissions(dir.path(), fs::perms::all);
+    ASSERT_EQ(::chown(folder.c_str(), 0, rights.folderGroup), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), rights.folderGroup != 0 ? 02777 : 0777), 0);
+    writeFile(folder + "/s.snd", literalStream(kRaw));
+    ::chmod((folder + "/s.snd").c_str(), 0644);
+    writeFile(folder + "/s.WAV", {7, 7, 7});
+    ASSERT_EQ(::chown((folder + "/s.WAV").c_str(), rights.owner, rights.group), 0);
+    ASSERT_EQ(::chmod((folder + "/s.WAV").c_str(), rights.mode), 0);
+
+    EXPECT_EQ(runWith(rights.setting, dir.path(),
+                      [&] {
+                          drop({folder + "/s.snd"});
+                          return status() == "Done." ? "" : "the window shows " + status();
+                      }),
+              "");
+    EXPECT_EQ(readFile(folder + "/s.WAV"), expectedWave());
+    struct stat st {};
+    ASSERT_EQ(::stat((folder + "/s.WAV").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, rights.ownerAfter);
+    EXPECT_EQ(st.st_gid, rights.groupAfter);
+    EXPECT_EQ(st.st_mode & 07777, rights.modeAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rights, RightsTest, ::testing::ValuesIn(kRights), NameFromCase());
 
 TEST_F(AppTest, AFailureIsNotHiddenByLaterFiles)
 {
@@ -690,6 +1051,21 @@ std::vector<Change> changes()
          {"first.WAV", "first.snd", "second.WAV", "second.snd"},
          First::NotChecked,
          true},
+        {"the output made read-only",
+         [](const TempDir& d) { fs::permissions(d / "first.WAV", fs::perms::owner_read); },
+         failed + "Cannot write first.WAV: the file is read-only",
+         {"first.WAV", "first.snd", "second.WAV", "second.snd"},
+         First::KeptEarlier,
+         true},
+        {"another file put at the output name",
+         [](const TempDir& d) {
+             fs::remove(d / "first.WAV");
+             writeFile(d / "first.WAV", {1, 2});
+         },
+         "Done.",
+         {"first.WAV", "first.snd", "second.WAV", "second.snd"},
+         First::Converted,
+         true},
     };
 }
 
@@ -729,5 +1105,139 @@ TEST_P(ChangeTest, DuringTheDropIsReportedAndLosesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, ChangeTest, ::testing::ValuesIn(changes()), NameFromCase());
+
+// A batch run on the library directly, with the options the window has none of; act runs once
+// when the first file is 30% through.
+class ActingEvents : public extract::BatchEvents {
+public:
+    explicit ActingEvents(std::function<void()> act) : act_(std::move(act)) {}
+    void FileStarted(const extract::FileNames&) override {}
+    void Group() override {}
+    void Tenth(int tenth) override
+    {
+        if (tenth == 3 && act_) {
+            act_();
+            act_ = nullptr;
+        }
+    }
+    void FileEnded(const extract::FileResult& result) override { results.push_back(result); }
+
+    std::vector<extract::FileResult> results;
+
+private:
+    std::function<void()> act_;
+};
+
+std::string linkTarget(const std::string& path)
+{
+    std::error_code error;
+    return fs::read_symlink(path, error).string();
+}
+
+// With -n, what has the output's name by the time the file is done is kept, however it got
+// there, and whatever the file system's renames can do; a symbolic link is never followed.
+struct Keep {
+    const char* name;
+    std::function<void(const TempDir&)> act; // before the drop when early, else during it
+    bool early;
+    // A fault, or a file put at the output name just before the rename, given the folder.
+    std::function<crt::testing::FaultHook(const TempDir&)> inject;
+    extract::Outcome outcome;
+    std::string message;
+    std::string firstAfter; // what first.WAV holds: "converted", "precious", "-> target"
+};
+
+void putPrecious(const TempDir& d) { writeFile(d / "first.WAV", {'p', 'r', 'e', 'c'}); }
+
+// At the first rename (the one that must keep the name) a file may appear at the output name,
+// and the file system may have no such rename (EINVAL) and no hard links (EPERM).
+std::function<crt::testing::FaultHook(const TempDir&)> atTheRename(bool appears, int renameFault,
+                                                                   int linkFault)
+{
+    return [=](const TempDir& d) -> crt::testing::FaultHook {
+        return [=, &d, renames = 0](FileCall call, int, std::size_t) mutable {
+            if (call == FileCall::Rename && ++renames == 1) {
+                if (appears)
+                    putPrecious(d);
+                return renameFault;
+            }
+            return call == FileCall::Link ? linkFault : 0;
+        };
+    };
+}
+
+std::vector<Keep> keeps()
+{
+    using extract::Outcome;
+    const std::string kept = "Skipped first.snd: first.WAV exists already";
+    auto dangling = [](const TempDir& d) { fs::create_symlink(d / "nowhere", d / "first.WAV"); };
+    auto folder = [](const TempDir& d) { fs::create_directory(d / "first.WAV"); };
+    const std::string noFolder = "Cannot write first.WAV: a folder has that name";
+    return {
+        {"nothing there", nullptr, false, nullptr, Outcome::Converted, "", "converted"},
+        {"a file written at the output name", putPrecious, false, nullptr, Outcome::Kept, kept,
+         "precious"},
+        {"a dangling symbolic link there before", dangling, true, nullptr, Outcome::Kept, kept,
+         "-> nowhere"},
+        {"a dangling symbolic link put there", dangling, false, nullptr, Outcome::Kept, kept,
+         "-> nowhere"},
+        {"a folder there before", folder, true, nullptr, Outcome::Failed, noFolder, ""},
+        {"a folder made at the output name", folder, false, nullptr, Outcome::Failed, noFolder, ""},
+        {"a symbolic link to a folder put there",
+         [](const TempDir& d) { fs::create_directory_symlink(".", d / "first.WAV"); }, false,
+         nullptr, Outcome::Failed, noFolder, ""},
+        {"a file written just before the rename", nullptr, false, atTheRename(true, 0, 0),
+         Outcome::Kept, kept, "precious"},
+        {"no rename that keeps, nothing there", nullptr, false, atTheRename(false, EINVAL, 0),
+         Outcome::Converted, "", "converted"},
+        {"no rename that keeps, a file written just before", nullptr, false,
+         atTheRename(true, EINVAL, 0), Outcome::Kept, kept, "precious"},
+        {"nor hard links, nothing there", nullptr, false, atTheRename(false, EINVAL, EPERM),
+         Outcome::Converted, "", "converted"},
+        {"nor hard links, a file written just before", nullptr, false,
+         atTheRename(true, EINVAL, EPERM), Outcome::Kept, kept, "precious"},
+    };
+}
+
+void PrintTo(const Keep& keep, std::ostream* out) { *out << keep.name; }
+
+class KeepTest : public ::testing::TestWithParam<Keep> {};
+
+TEST_P(KeepTest, ExistingOutputIsNeverReplaced)
+{
+    const Keep& keep = GetParam();
+    TempDir dir;
+    Bytes firstRaw(200000, 0x44);
+    writeFile(dir / "first.snd", literalStream(firstRaw));
+    writeFile(dir / "second.snd", literalStream(kRaw));
+    if (keep.early)
+        keep.act(dir);
+    ActingEvents events(keep.early || !keep.act ? std::function<void()>() : [&] { keep.act(dir); });
+    std::optional<crt::testing::ScopedFaultHook> hook;
+    if (keep.inject)
+        hook.emplace(keep.inject(dir));
+    extract::Converter converter({.keepExisting = true});
+    extract::BatchResult result = converter.ConvertFiles(
+        {AnsiString(dir / "first.snd"), AnsiString(dir / "second.snd")}, events);
+    hook.reset();
+
+    ASSERT_EQ(events.results.size(), 2u);
+    EXPECT_EQ(events.results[0].outcome, keep.outcome);
+    EXPECT_EQ(events.results[0].message, keep.message);
+    EXPECT_EQ(events.results[1].outcome, extract::Outcome::Converted);
+    EXPECT_EQ(result.Failed(), keep.outcome == extract::Outcome::Failed ? 1u : 0u);
+    EXPECT_EQ(dir.list(),
+              (std::vector<std::string>{"first.WAV", "first.snd", "second.WAV", "second.snd"}));
+    if (keep.firstAfter == "converted") {
+        EXPECT_EQ(readFile(dir / "first.WAV"), waveFile(unsignedSamples(firstRaw)));
+    } else if (keep.firstAfter == "precious") {
+        EXPECT_EQ(readFile(dir / "first.WAV"), (Bytes{'p', 'r', 'e', 'c'}));
+    } else if (keep.firstAfter.starts_with("-> ")) {
+        EXPECT_EQ(linkTarget(dir / "first.WAV"), dir / keep.firstAfter.substr(3));
+    }
+    EXPECT_EQ(readFile(dir / "second.WAV"), expectedWave());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keeps, KeepTest, ::testing::ValuesIn(keeps()), NameFromCase());
 
 } // namespace

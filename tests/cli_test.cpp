@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <pty.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -563,39 +565,112 @@ bool holdsTemporaryFile(const TempDir& dir)
     return false;
 }
 
-// A signal that ends pcm-extract in the middle of a file takes the temporary file with it, and
-// the earlier output stays.
+std::string temporaryFileIn(const TempDir& dir)
+{
+    for (const std::string& name : dir.list())
+        if (name.rfind(".pcm-extract-", 0) == 0)
+            return dir / name;
+    return "";
+}
+
+// No core files from the signals that would leave one.
+void noCoreFiles()
+{
+    rlimit none = {0, 0};
+    ::setrlimit(RLIMIT_CORE, &none);
+}
+
+// Any signal whose default ends pcm-extract, sent in the middle of a file, takes the temporary
+// file with it, and the earlier output stays.
 TEST(PcmExtract, EndedBySignalLeavesNoTemporaryFile)
 {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(signal);
-        TempDir dir;
-        writeFile(dir / "long.snd", {});
-        fs::resize_file(dir / "long.snd",
-                        256 << 20); // zeros: flags and literals, seconds to decode
+    TempDir dir;
+    writeFile(dir / "long.snd", {});
+    fs::resize_file(dir / "long.snd", 256 << 20); // zeros: flags and literals, seconds to decode
+    std::string log = dir.path() + "/../out-" + std::to_string(::getpid());
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                       SIGPROF, SIGXCPU, SIGABRT, SIGRTMIN + 3}) {
+        SCOPED_TRACE(strsignal(signal));
         writeFile(dir / "long.WAV", {7, 7, 7});
-        pid_t child = startPcmExtract({dir / "long.snd"},
-                                      dir.path() + "/../out-" + std::to_string(::getpid()));
+        pid_t child = startPcmExtract({dir / "long.snd"}, log, noCoreFiles);
         for (int wait = 0; wait < 10000 && !holdsTemporaryFile(dir); ++wait)
             ::usleep(1000);
         ASSERT_TRUE(holdsTemporaryFile(dir));
         ::kill(child, signal);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
         EXPECT_EQ(dir.list(), (std::vector<std::string>{"long.WAV", "long.snd"}));
         EXPECT_EQ(readFile(dir / "long.WAV"), (Bytes{7, 7, 7}));
-        fs::remove(dir.path() + "/../out-" + std::to_string(::getpid()));
     }
+    fs::remove(log);
+}
+
+// A CPU-time limit, as cron and batch systems set, ends it with SIGXCPU: the clean-up still
+// runs.
+TEST(PcmExtract, ACpuTimeLimitLeavesNoTemporaryFile)
+{
+    TempDir dir;
+    writeFile(dir / "long.snd", {});
+    fs::resize_file(dir / "long.snd", 1 << 30);
+    std::string log = dir.path() + "/../out-" + std::to_string(::getpid());
+    pid_t child = startPcmExtract({dir / "long.snd"}, log, [] {
+        noCoreFiles();
+        rlimit second = {1, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_CPU, &second);
+    });
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) << status;
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"long.snd"}));
+    fs::remove(log);
+}
+
+// A new output gets the mode that the umask gives a new file; until it is done, only its owner
+// may read it.
+TEST(PcmExtract, ANewOutputIsPrivateUntilDone)
+{
+    TempDir dir;
+    // Zeros: each group a flag byte and eight literals, 16 MiB of silence to write.
+    constexpr std::size_t kGroups = std::size_t{1} << 21;
+    writeFile(dir / "long.snd", {});
+    fs::resize_file(dir / "long.snd", 9 * kGroups);
+    std::string log = dir.path() + "/../log-" + std::to_string(::getpid());
+    pid_t child = startPcmExtract({dir / "long.snd"}, log, [] { ::umask(027); });
+    std::string temporary;
+    for (int wait = 0; wait < 10000 && temporary.empty(); ++wait) {
+        temporary = temporaryFileIn(dir);
+        if (temporary.empty())
+            ::usleep(1000);
+    }
+    // Held still while the temporary file is looked at, however loaded the machine is.
+    ::kill(child, SIGSTOP);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "pcm-extract ended before its file was seen, " << status;
+    struct stat st {};
+    bool seen = !temporary.empty() && ::stat(temporary.c_str(), &st) == 0;
+    ::kill(child, SIGCONT);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat((dir / "long.WAV").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(readFile(dir / "long.WAV"), waveFile(Bytes(8 * kGroups, 0x80)));
+    fs::remove(log);
 }
 
 // A signal that was ignored when it started stays ignored (nohup, a job started in the
-// background): the file is converted whole.
+// background): signals that come while the temporary file is written leave the file converted
+// whole.
 TEST(PcmExtract, ASignalIgnoredAtStartStaysIgnored)
 {
     TempDir dir;
-    Bytes raw(2 << 20, 0x33);
-    writeFile(dir / "long.snd", literalStream(raw));
+    // Zeros: each group a flag byte and eight literals, 16 MiB of silence to write.
+    constexpr std::size_t kGroups = std::size_t{1} << 21;
+    writeFile(dir / "long.snd", {});
+    fs::resize_file(dir / "long.snd", 9 * kGroups);
     std::string log = dir.path() + "/../log-" + std::to_string(::getpid());
     pid_t child = startPcmExtract({dir / "long.snd"}, log, [] {
         std::signal(SIGHUP, SIG_IGN);
@@ -603,12 +678,19 @@ TEST(PcmExtract, ASignalIgnoredAtStartStaysIgnored)
     });
     for (int wait = 0; wait < 10000 && !holdsTemporaryFile(dir); ++wait)
         ::usleep(1000);
+    // Held still while the signals are sent, so that they come while the temporary file is
+    // there; a handler would run once it goes on.
+    ::kill(child, SIGSTOP);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "pcm-extract ended before the signals, status " << status;
+    EXPECT_TRUE(holdsTemporaryFile(dir)) << "the signals came when no file was being written";
     ::kill(child, SIGHUP);
     ::kill(child, SIGINT);
-    int status = 0;
+    ::kill(child, SIGCONT);
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_EQ(readFile(dir / "long.WAV"), waveFile(unsignedSamples(raw)));
+    EXPECT_EQ(readFile(dir / "long.WAV"), waveFile(Bytes(8 * kGroups, 0x80)));
     fs::remove(log);
 }
 

@@ -80,6 +80,33 @@ TEST(Streams, BufferedBytesAreReadInPlace)
     crt::fclose(stream);
 }
 
+// frefill reads the next buffer only once the last is used up, takes nothing, and is empty at
+// the end.
+TEST(Streams, RefillReadsTheNextBufferWhenNeeded)
+{
+    TempDir dir;
+    writeFile(dir / "file", {0, 1, 2, 3, 4, 5});
+    crt::FILE* stream = crt::fopen((dir / "file").c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    ASSERT_EQ(crt::setbuffersize(stream, 4), 0);
+    auto bytes = [](std::span<const unsigned char> span) {
+        return std::vector<unsigned char>(span.begin(), span.end());
+    };
+    EXPECT_EQ(bytes(crt::frefill(stream)), (std::vector<unsigned char>{0, 1, 2, 3}));
+    crt::fskip(stream, 1);
+    EXPECT_EQ(bytes(crt::frefill(stream)), (std::vector<unsigned char>{1, 2, 3}));
+    crt::fskip(stream, 3);
+    EXPECT_EQ(crt::ftell(stream), 4);
+    EXPECT_EQ(bytes(crt::frefill(stream)), (std::vector<unsigned char>{4, 5}));
+    EXPECT_EQ(crt::ftell(stream), 4);
+    crt::fskip(stream, 2);
+    EXPECT_FALSE(crt::feof(stream));
+    EXPECT_TRUE(crt::frefill(stream).empty());
+    EXPECT_TRUE(crt::feof(stream));
+    EXPECT_EQ(crt::ftell(stream), 6);
+    crt::fclose(stream);
+}
+
 // Small writes gather in the buffer; one at least as large as the buffer flushes what is
 // there and goes to the file as it is, in one call; errors stay.
 TEST(Streams, WritesAsLargeAsTheBufferGoStraightOut)

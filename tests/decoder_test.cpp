@@ -60,6 +60,20 @@ DecodeCase everyTenth()
             tenths};
 }
 
+// A reference from behind the start in a group decoded in place from the read buffer (the
+// first group is read byte by byte): eight literals, then distance 12 and length 8 (four silent
+// bytes, then the first four literals), then more literals.
+DecodeCase referenceFromBehindTheStartInPlace()
+{
+    Bytes first = {1, 2, 3, 4, 5, 6, 7, 8};
+    Bytes rest(16, 0x09);
+    Bytes input =
+        concat({literalStream(first), {0x80, 0x0C, 0x70}, Bytes(7, 0x09), literalStream(rest)});
+    Bytes expected = concat({unsignedSamples(first), repeat(0x80, 4), unsignedSamples({1, 2, 3, 4}),
+                             repeat(0x89, 7 + 16)});
+    return {"a reference from behind the start in a group read in place", input, expected};
+}
+
 std::vector<DecodeCase> cases()
 {
     return {
@@ -82,6 +96,12 @@ std::vector<DecodeCase> cases()
          concat({literalStream(Bytes(8, 0x05)), {0x80}}), concat({repeat(0x85, 8), {0x80}})},
         {"a reference cut after its first byte copies one byte", {0x80, 0x05}, {0x80}},
         {"a reference behind the start yields silence", {0x80, 0x10, 0x30}, {0x80}},
+        // Distance 4, length 6 after two literals: two silent bytes, the two literals, and the
+        // two silent bytes again.
+        {"a reference from behind the start into the first bytes",
+         {0x20, 0x11, 0x22, 0x04, 0x50, 0x33},
+         {0x91, 0xA2, 0x80, 0x80, 0x91, 0xA2, 0x80, 0x80, 0xB3}},
+        referenceFromBehindTheStartInPlace(),
         distanceZero(),
         {"a reference across the window's end",
          {0x08, 0x01, 0x02, 0x03, 0x04, 0x02, 0x30, 0x05, 0x06, 0x07},
@@ -204,26 +224,6 @@ TEST(Decoder, TellsWhenItReadPastTheEnd)
         EXPECT_EQ(decode.result.end, extract::DecodeEnd::Finished);
         EXPECT_EQ(decode.result.readPastEnd, c.pastEnd);
     }
-}
-
-// The output of a stream that refers only to bytes it produced does not depend on where the
-// window starts.
-TEST(Decoder, WindowStartDoesNotChangeSelfContainedStreams)
-{
-    // Literals 1 to 8, then alternating literals and references no further back than that.
-    Bytes input = {0x00, 1,    2, 3,    4,    5,  6,    7,    8,  0x55, 0x03,
-                   0x03, 0x10, 9, 0x05, 0x20, 10, 0x01, 0xF0, 11, 0x08, 0x00};
-    TempDir dir;
-    writeFile(dir / "in.snd", input);
-    std::vector<Bytes> outputs;
-    for (int start : {0, 1, 4000, 4095, 4096, -7}) {
-        Recorder recorder;
-        outputs.push_back(decodeFile(dir / "in.snd", dir / "out.raw",
-                                     static_cast<std::uint32_t>(input.size()), recorder, start)
-                              .output);
-    }
-    for (const Bytes& output : outputs)
-        EXPECT_EQ(output, outputs.front());
 }
 
 // A read or a write that fails ends the decode at the next group: nothing is decoded from a

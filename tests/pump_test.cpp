@@ -58,6 +58,11 @@ TEST_F(PumpTest, AHookSeesEveryCall)
     backend->SetPumpHook([&] { ++hooked; });
     convert(1000);
     EXPECT_EQ(hooked, 1000);
+    // Also the calls an event makes, as a drop converts inside its own: its look and each call.
+    hooked = 0;
+    backend->PostCall([] { convert(1000); });
+    Application->ProcessMessages();
+    EXPECT_EQ(hooked, 1001);
     backend->SetPumpHook(nullptr);
     int before = backend->PumpCount;
     convert(1000);

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <new>
 
 namespace {
 
@@ -114,6 +115,27 @@ TEST(ToAStream, AFailedWriteIsTheOutputsFailure)
     StreamRun run = convertToFile(dir / "a.snd", dir / "out", events);
     EXPECT_EQ(run.result.outcome, extract::Outcome::Failed);
     EXPECT_EQ(run.result.message, "Cannot write standard output: Broken pipe");
+}
+
+// Memory that runs out while the stream is written fails the file, as in a batch, instead of
+// ending the process.
+TEST(ToAStream, OutOfMemoryFailsTheFile)
+{
+    TempDir dir;
+    writeFile(dir / "a.snd", literalStream(Bytes(300000, 0x11)));
+    crt::testing::ScopedFaultHook hook(
+        [thrown = false](crt::testing::FileCall call, int, std::size_t) mutable {
+            if (call == crt::testing::FileCall::Write && !thrown) {
+                thrown = true;
+                throw std::bad_alloc();
+            }
+            return 0;
+        });
+    Recorder events;
+    StreamRun run = convertToFile(dir / "a.snd", dir / "out", events);
+    EXPECT_EQ(run.result.outcome, extract::Outcome::Failed);
+    EXPECT_EQ(run.result.message, "Cannot convert " + dir / "a.snd: out of memory");
+    EXPECT_EQ(events.ended, run.result.message);
 }
 
 } // namespace

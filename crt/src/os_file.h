@@ -17,6 +17,11 @@ int closeFile(int fd);
 long readSome(int fd, unsigned char* into, std::size_t size); // bytes, 0 at the end, -1 on error
 bool writeAll(int fd, const unsigned char* data, std::size_t size);
 std::int64_t seek(int fd, std::int64_t offset, int whence);
+// Flushes the file's data to the disk; 0, or -1 with errno.
+int syncFile(int fd);
+// Starts writing that part of the file out to the disk and returns at once; nothing where the
+// system has no such call.
+void startWriteOut(int fd, std::int64_t offset, std::int64_t length);
 
 // What a test's fault hook says about the call: 0, or the errno to fail it with.
 int injectedFault(testing::FileCall call, int fd, std::size_t size);

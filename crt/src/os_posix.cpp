@@ -4,6 +4,7 @@
 #include "os_file.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -32,9 +33,11 @@ int openFile(const char* path, OpenMode mode)
     }
     if (injected(FileCall::Open, -1, 0))
         return -1;
+    // A file created new is an output's temporary one: no one else reads it before it is done.
+    mode_t rights = mode == OpenMode::CreateNew ? 0600 : 0666;
     int fd;
     do
-        fd = ::open(path, flags, 0666);
+        fd = ::open(path, flags, rights);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return -1;
@@ -107,13 +110,62 @@ std::int64_t seek(int fd, std::int64_t offset, int whence)
     return ::lseek(fd, static_cast<off_t>(offset), whence);
 }
 
+void startWriteOut(int fd, std::int64_t offset, std::int64_t length)
+{
+#ifdef SYNC_FILE_RANGE_WRITE
+    ::sync_file_range(fd, offset, length, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)fd, (void)offset, (void)length;
+#endif
+}
+
+int syncFile(int fd)
+{
+    if (injected(FileCall::Sync, fd, 0))
+        return -1;
+    int result;
+    do
+        result = ::fsync(fd);
+    while (result != 0 && errno == EINTR);
+    return result;
+}
+
 } // namespace os
 
+const std::size_t kPathMax = PATH_MAX;
+
 namespace {
+
 FileId idOf(const struct stat& st)
 {
     return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
+
+// The process's umask, read where that changes nothing; setting it to read it back would give
+// a file another thread creates meanwhile the wrong mode.
+mode_t readUmask()
+{
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status) != nullptr)
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return static_cast<mode_t>(mask);
+    }
+    mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+mode_t processUmask()
+{
+    static const mode_t mask = readUmask();
+    return mask;
+}
+
 } // namespace
 
 std::optional<FileId> fileIdentity(const FILE* stream)
@@ -132,14 +184,24 @@ std::optional<PathInfo> pathInfo(const char* path)
     return PathInfo{idOf(st), S_ISDIR(st.st_mode), S_ISREG(st.st_mode)};
 }
 
-bool isWritable(const char* path)
+std::optional<PathInfo> linkInfo(const char* path)
 {
-    // A file without any write bit counts as read-only even for a user whom access() would let
+    struct stat st {};
+    if (::lstat(path, &st) != 0)
+        return std::nullopt;
+    return PathInfo{idOf(st), S_ISDIR(st.st_mode), S_ISREG(st.st_mode)};
+}
+
+int writeRefusal(const char* path)
+{
+    if (::access(path, W_OK) != 0)
+        return errno == EROFS ? EROFS : EACCES;
+    // A file without any write bit counts as read-only even for a user whom access() lets
     // through, as the read-only attribute does on Windows.
     struct stat st {};
-    if (::stat(path, &st) != 0 || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        return false;
-    return ::access(path, W_OK) == 0;
+    if (::stat(path, &st) != 0)
+        return errno;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? EACCES : 0;
 }
 
 int renameReplacing(const char* from, const char* to)
@@ -149,7 +211,79 @@ int renameReplacing(const char* from, const char* to)
     return ::rename(from, to);
 }
 
+int renameNoReplace(const char* from, const char* to)
+{
+    if (!os::injected(os::FileCall::Rename, -1, 0) &&
+        ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    // The file system has no such rename: a hard link takes the name only if it is free.
+    if (!os::injected(os::FileCall::Link, -1, 0) && ::link(from, to) == 0) {
+        ::unlink(from);
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+        return -1;
+    // Nor hard links: an empty file of our own takes the name, then the rename replaces it.
+    int claim = os::openFile(to, os::OpenMode::CreateNew);
+    if (claim < 0)
+        return -1;
+    ::close(claim);
+    if (renameReplacing(from, to) == 0)
+        return 0;
+    int code = errno;
+    ::unlink(to);
+    errno = code;
+    return -1;
+}
 int removeFile(const char* path) { return ::unlink(path); }
+
+int flushFolder(const char* folder)
+{
+    int fd = ::open(*folder != 0 ? folder : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    int result = os::syncFile(fd);
+    int code = errno;
+    ::close(fd);
+    // Some file systems cannot flush a folder, and need not: theirs is no journal to wait for.
+    if (result != 0 && code != EINVAL && code != ENOTSUP) {
+        errno = code;
+        return -1;
+    }
+    return 0;
+}
+
+void takeRights(FILE* stream, const char* path)
+{
+    int fd = stream->fd;
+    struct stat replaced {};
+    if (::lstat(path, &replaced) != 0 || !S_ISREG(replaced.st_mode)) {
+        (void)::fchmod(fd, 0666 & ~processUmask());
+        return;
+    }
+    struct stat now {};
+    if (::fstat(fd, &now) != 0)
+        return;
+    if (now.st_uid != replaced.st_uid || now.st_gid != replaced.st_gid) {
+        // Root may keep the owner; a member of the group, the group.
+        bool changed = ::fchown(fd, replaced.st_uid, replaced.st_gid) == 0 ||
+                       ::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) == 0;
+        if (changed && ::fstat(fd, &now) != 0)
+            return;
+    }
+    bool ownerKept = now.st_uid == replaced.st_uid;
+    bool groupKept = now.st_gid == replaced.st_gid;
+    mode_t mode = replaced.st_mode & 0777;
+    if (!groupKept)
+        mode &= ~static_cast<mode_t>(S_IRWXG); // those bits were for another group
+    if (ownerKept)
+        mode |= replaced.st_mode & S_ISUID;
+    if (groupKept)
+        mode |= replaced.st_mode & S_ISGID;
+    (void)::fchmod(fd, mode);
+}
 
 std::int64_t fileLength(int fd)
 {

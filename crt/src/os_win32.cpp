@@ -53,6 +53,8 @@ int errnoFor(DWORD error)
         return EXDEV;
     case ERROR_DIR_NOT_EMPTY:
         return ENOTEMPTY;
+    case ERROR_UNABLE_TO_REMOVE_REPLACED:
+        return EACCES;
     default:
         return EIO;
     }
@@ -111,6 +113,8 @@ FileId idOf(const BY_HANDLE_FILE_INFORMATION& info)
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 } // namespace
+
+const std::size_t kPathMax = 32768;
 
 namespace os {
 
@@ -204,6 +208,17 @@ std::int64_t seek(int fd, std::int64_t offset, int whence)
     return at.QuadPart;
 }
 
+void startWriteOut(int, std::int64_t, std::int64_t) {}
+
+int syncFile(int fd)
+{
+    if (injected(testing::FileCall::Sync, fd, 0))
+        return -1;
+    if (!FlushFileBuffers(handleOf(fd)))
+        return failWithLastError();
+    return 0;
+}
+
 } // namespace os
 
 std::optional<FileId> fileIdentity(const FILE* stream)
@@ -216,11 +231,13 @@ std::optional<FileId> fileIdentity(const FILE* stream)
     return idOf(info);
 }
 
-std::optional<PathInfo> pathInfo(const char* path)
+namespace {
+
+std::optional<PathInfo> infoOf(const char* path, DWORD flags)
 {
     // No access rights are needed to ask for the identity; backup semantics open folders too.
     HANDLE file = CreateFileW(widePath(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                              FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         failWithLastError();
         return std::nullopt;
@@ -240,21 +257,57 @@ std::optional<PathInfo> pathInfo(const char* path)
         return std::nullopt;
     }
     bool directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    return PathInfo{idOf(info), directory, !directory};
+    bool link = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+                (flags & FILE_FLAG_OPEN_REPARSE_POINT) != 0;
+    return PathInfo{idOf(info), directory, !directory && !link};
 }
 
-bool isWritable(const char* path)
+} // namespace
+
+std::optional<PathInfo> pathInfo(const char* path) { return infoOf(path, 0); }
+
+std::optional<PathInfo> linkInfo(const char* path)
+{
+    return infoOf(path, FILE_FLAG_OPEN_REPARSE_POINT);
+}
+
+int writeRefusal(const char* path)
 {
     DWORD attributes = GetFileAttributesW(widePath(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return errnoFor(GetLastError());
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return EISDIR;
+    return (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? EACCES : 0;
 }
 
 int renameReplacing(const char* from, const char* to)
 {
     if (os::injected(testing::FileCall::Rename, -1, 0))
         return -1;
-    if (!MoveFileExW(widePath(from).c_str(), widePath(to).c_str(), MOVEFILE_REPLACE_EXISTING))
+    std::wstring source = widePath(from);
+    std::wstring target = widePath(to);
+    // The replaced file's security descriptor and attributes pass to the new one.
+    if (ReplaceFileW(target.c_str(), source.c_str(), nullptr, 0, nullptr, nullptr))
+        return 0;
+    DWORD error = GetLastError();
+    // Nothing to replace (any more), or the replaced file is gone and the new one still has its
+    // own name: a plain rename finishes it.
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND &&
+        error != ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
+        errno = errnoFor(error);
+        return -1;
+    }
+    if (!MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return failWithLastError();
+    return 0;
+}
+
+int renameNoReplace(const char* from, const char* to)
+{
+    if (os::injected(testing::FileCall::Rename, -1, 0))
+        return -1;
+    if (!MoveFileExW(widePath(from).c_str(), widePath(to).c_str(), 0))
         return failWithLastError();
     return 0;
 }
@@ -265,6 +318,10 @@ int removeFile(const char* path)
         return failWithLastError();
     return 0;
 }
+
+int flushFolder(const char*) { return 0; }
+
+void takeRights(FILE*, const char*) {}
 
 std::int64_t fileLength(int fd)
 {

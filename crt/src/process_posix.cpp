@@ -1,5 +1,6 @@
 #include "crt/process.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -12,41 +13,56 @@ static_assert(sizeof(sigset_t) <= 128, "EndingHeld keeps a sigset_t");
 namespace crt {
 namespace {
 
-constexpr int kEnding[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Every signal whose default action ends the process, and of them those that can be a fault of
+// the thread that takes them.
+constexpr int kEnding[] = {
+    SIGHUP, SIGINT, SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF,
+    SIGIO,  SIGPWR, SIGSTKFLT, SIGABRT, SIGTRAP, SIGSYS,  SIGILL,  SIGBUS,  SIGFPE,    SIGSEGV,
+};
+constexpr int kFaults[] = {SIGABRT, SIGTRAP, SIGSYS, SIGILL, SIGBUS, SIGFPE, SIGSEGV};
 constexpr int kSoftened[] = {SIGPIPE, SIGXFSZ};
+
+bool isFault(int signal)
+{
+    for (int fault : kFaults)
+        if (fault == signal)
+            return true;
+    return false;
+}
 
 void (*cleanUpFunction)() noexcept = nullptr;
 pthread_t mainThread;
-// What the process started with, for its children.
-struct sigaction
-    startActions[sizeof kEnding / sizeof *kEnding + sizeof kSoftened / sizeof *kSoftened];
+std::atomic<bool> endingBegun{false};
+// What the process started with, for its children; taken marks the signals handled here.
+struct sigaction startActions[NSIG];
+bool taken[NSIG];
+bool softened[NSIG];
 sigset_t startMask;
+sigset_t heldSet; // the signals that EndingHeld blocks
 bool handling = false;
 
-sigset_t endingSet()
+void forEachEnding(void (*act)(int signal))
 {
-    sigset_t set;
-    ::sigemptyset(&set);
     for (int signal : kEnding)
-        ::sigaddset(&set, signal);
-    return set;
+        act(signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        act(signal);
 }
 
-extern "C" void endAfterCleaning(int signal)
+extern "C" void endAfterCleaning(int signal, siginfo_t* info, void*)
 {
-    // Another thread took it: the main thread cleans up, so that it never races its own changes.
-    if (!::pthread_equal(::pthread_self(), mainThread)) {
+    // Sent to the process and taken by another thread: the main thread cleans up, so that it
+    // never races its own changes. A thread's own fault or abort is cleaned up where it is.
+    bool threadOwn =
+        info != nullptr && (info->si_code == SI_TKILL || (isFault(signal) && info->si_code > 0));
+    if (!threadOwn && !::pthread_equal(::pthread_self(), mainThread)) {
         ::pthread_kill(mainThread, signal);
         return;
     }
     int saved = errno;
-    if (cleanUpFunction != nullptr)
-        cleanUpFunction();
-    struct sigaction fallback {};
-    fallback.sa_handler = SIG_DFL;
-    ::sigemptyset(&fallback.sa_mask);
-    ::sigaction(signal, &fallback, nullptr);
-    ::raise(signal); // delivered when the handler returns, with the default action
+    cleanUpForEnding();
+    ::sigaction(signal, &startActions[signal], nullptr);
+    ::raise(signal); // delivered when the handler returns, with the action it started with
     errno = saved;
 }
 
@@ -70,21 +86,33 @@ unsigned openStandardDescriptors()
 void handleEndingSignals(void (*cleanUp)() noexcept)
 {
     cleanUpFunction = cleanUp;
+    if (handling)
+        return;
     mainThread = ::pthread_self();
     ::pthread_sigmask(SIG_SETMASK, nullptr, &startMask);
-    std::size_t slot = 0;
-    for (int signal : kEnding) {
-        struct sigaction& before = startActions[slot++];
-        ::sigaction(signal, nullptr, &before);
-        if (before.sa_handler == SIG_IGN)
-            continue; // nohup and shells that start jobs in the background mean it
+    ::sigemptyset(&heldSet);
+    forEachEnding([](int signal) {
+        ::sigaction(signal, nullptr, &startActions[signal]);
+        // Ignored: nohup and shells that start jobs in the background mean it. Handled already:
+        // by a sanitizer, say, whose report should not be lost.
+        taken[signal] = startActions[signal].sa_handler == SIG_DFL;
+        // Blocking one that stays ignored changes nothing; a fault blocked would end the
+        // process without the handler it has.
+        if (taken[signal] || !isFault(signal))
+            ::sigaddset(&heldSet, signal);
+    });
+    forEachEnding([](int signal) {
+        if (!taken[signal])
+            return;
         struct sigaction action {};
-        action.sa_handler = endAfterCleaning;
-        action.sa_mask = endingSet(); // one clean-up at a time
+        action.sa_sigaction = endAfterCleaning;
+        action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+        action.sa_mask = heldSet; // one clean-up at a time
         ::sigaction(signal, &action, nullptr);
-    }
+    });
     for (int signal : kSoftened) {
-        ::sigaction(signal, nullptr, &startActions[slot++]);
+        ::sigaction(signal, nullptr, &startActions[signal]);
+        softened[signal] = true;
         struct sigaction action {};
         action.sa_handler = SIG_IGN;
         ::sigemptyset(&action.sa_mask);
@@ -96,14 +124,20 @@ void handleEndingSignals(void (*cleanUp)() noexcept)
 void cleanUpForEnding() noexcept
 {
     EndingHeld held;
+    endingBegun.store(true);
     if (cleanUpFunction != nullptr)
         cleanUpFunction();
 }
 
+bool ending() noexcept { return endingBegun.load(); }
+
+namespace testing {
+void forgetEnding() noexcept { endingBegun.store(false); }
+} // namespace testing
+
 EndingHeld::EndingHeld() noexcept
 {
-    sigset_t set = endingSet();
-    ::pthread_sigmask(SIG_BLOCK, &set, reinterpret_cast<sigset_t*>(saved_));
+    ::pthread_sigmask(SIG_BLOCK, &heldSet, reinterpret_cast<sigset_t*>(saved_));
 }
 
 EndingHeld::~EndingHeld()
@@ -115,11 +149,9 @@ void restoreStartSignals() noexcept
 {
     if (!handling)
         return;
-    std::size_t slot = 0;
-    for (int signal : kEnding)
-        ::sigaction(signal, &startActions[slot++], nullptr);
-    for (int signal : kSoftened)
-        ::sigaction(signal, &startActions[slot++], nullptr);
+    for (int signal = 1; signal < NSIG; ++signal)
+        if (taken[signal] || softened[signal])
+            ::sigaction(signal, &startActions[signal], nullptr);
     ::pthread_sigmask(SIG_SETMASK, &startMask, nullptr);
 }
 

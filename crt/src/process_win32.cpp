@@ -8,6 +8,7 @@ namespace crt {
 namespace {
 
 void (*cleanUpFunction)() noexcept = nullptr;
+bool endingBegun = false; // changed and read under the lock
 
 // Taken by the console handler's thread and around every change to what the clean-up walks.
 CRITICAL_SECTION& endingLock()
@@ -21,7 +22,9 @@ CRITICAL_SECTION& endingLock()
 }
 
 // Every console event ends the process once the handler returns FALSE: Ctrl+C, Ctrl+Break, the
-// console closed, logoff and shutdown.
+// console closed, logoff and shutdown. The handler runs on a thread of its own while the main
+// thread goes on until the process ends; ending() keeps it from creating what the clean-up
+// has missed.
 BOOL WINAPI endAfterCleaning(DWORD)
 {
     cleanUpForEnding();
@@ -53,9 +56,20 @@ void handleEndingSignals(void (*cleanUp)() noexcept)
 void cleanUpForEnding() noexcept
 {
     EndingHeld held;
+    endingBegun = true;
     if (cleanUpFunction != nullptr)
         cleanUpFunction();
 }
+
+bool ending() noexcept { return endingBegun; }
+
+namespace testing {
+void forgetEnding() noexcept
+{
+    EndingHeld held;
+    endingBegun = false;
+}
+} // namespace testing
 
 EndingHeld::EndingHeld() noexcept { EnterCriticalSection(&endingLock()); }
 

@@ -1,7 +1,9 @@
 #include "crt/stream.h"
 
+#include "crt/files.h"
 #include "os_file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -11,10 +13,45 @@
 namespace crt {
 namespace {
 
+// The buffers of the streams closed last, for the next ones to take: a batch of small files
+// would otherwise grow and shrink the heap for each.
+std::atomic<unsigned char*> spareBuffers[2];
+
+unsigned char* takeBuffer()
+{
+    for (auto& spare : spareBuffers)
+        if (unsigned char* buf = spare.exchange(nullptr))
+            return buf;
+    return static_cast<unsigned char*>(std::malloc(kBufferSize));
+}
+
+void giveBack(unsigned char* buf, std::size_t size)
+{
+    if (buf != nullptr && size == kBufferSize) {
+        for (auto& spare : spareBuffers) {
+            unsigned char* none = nullptr;
+            if (spare.compare_exchange_strong(none, buf))
+                return;
+        }
+    }
+    std::free(buf);
+}
+
 void fail(FILE* stream, int code)
 {
     if (stream->errorCode == 0)
         stream->errorCode = code != 0 ? code : EIO;
+}
+
+constexpr std::int64_t kWriteBehindStep = 8 << 20;
+
+// Sends what was written since the last time on to the disk, once it is a step's worth.
+void writeBehind(FILE* stream)
+{
+    if (stream->behindFrom < 0 || stream->bufPos - stream->behindFrom < kWriteBehindStep)
+        return;
+    os::startWriteOut(stream->fd, stream->behindFrom, stream->bufPos - stream->behindFrom);
+    stream->behindFrom = stream->bufPos;
 }
 
 // Writes out the write buffer; on failure the buffered bytes are dropped and the error kept.
@@ -26,6 +63,7 @@ bool flushWrites(FILE* stream)
         fail(stream, errno);
     stream->bufPos += static_cast<std::int64_t>(left);
     stream->wpos = stream->buf;
+    writeBehind(stream);
     return stream->errorCode == 0;
 }
 
@@ -35,7 +73,7 @@ FILE* streamOver(int fd, unsigned char* buf, std::size_t size, bool writing)
     auto* stream = new (std::nothrow) FILE;
     if (stream == nullptr || buf == nullptr) {
         delete stream;
-        std::free(buf);
+        giveBack(buf, size);
         errno = ENOMEM;
         return nullptr;
     }
@@ -80,8 +118,7 @@ FILE* fdopen(int fd, const char* mode)
         errno = EINVAL;
         return nullptr;
     }
-    return streamOver(fd, static_cast<unsigned char*>(std::malloc(kBufferSize)), kBufferSize,
-                      writing);
+    return streamOver(fd, takeBuffer(), kBufferSize, writing);
 }
 
 FILE* freadall(int fd, std::uint64_t most)
@@ -125,16 +162,26 @@ FILE* freadall(int fd, std::uint64_t most)
     return stream;
 }
 
-FILE* fdiscard()
-{
-    return streamOver(-1, static_cast<unsigned char*>(std::malloc(kBufferSize)), kBufferSize, true);
-}
+FILE* fdiscard() { return streamOver(-1, takeBuffer(), kBufferSize, true); }
 
 int fflush(FILE* stream)
 {
     if (stream->writing)
         flushWrites(stream);
     return ferror(stream) ? EOF : 0;
+}
+
+int flushToDisk(FILE* stream)
+{
+    if (fflush(stream) != 0) {
+        errno = stream->errorCode;
+        return -1;
+    }
+    if (os::syncFile(stream->fd) != 0) {
+        fail(stream, errno);
+        return -1;
+    }
+    return 0;
 }
 
 int fclose(FILE* stream)
@@ -144,12 +191,18 @@ int fclose(FILE* stream)
     if (stream->fd >= 0 && os::closeFile(stream->fd) != 0)
         fail(stream, errno);
     int code = stream->writing ? stream->errorCode : 0;
-    std::free(stream->buf);
+    giveBack(stream->buf, stream->bufSize);
     delete stream;
     if (code == 0)
         return 0;
     errno = code;
     return EOF;
+}
+
+void fwritebehind(FILE* stream)
+{
+    if (stream->writing)
+        stream->behindFrom = ftell(stream);
 }
 
 int setbuffersize(FILE* stream, std::size_t size)
@@ -159,7 +212,7 @@ int setbuffersize(FILE* stream, std::size_t size)
         errno = ENOMEM;
         return -1;
     }
-    std::free(stream->buf);
+    giveBack(stream->buf, stream->bufSize);
     stream->buf = buf;
     stream->bufSize = size > 0 ? size : 1;
     stream->rpos = stream->rend = stream->wpos = buf;
@@ -244,6 +297,7 @@ std::size_t writeSlow(FILE* stream, const void* data, std::size_t size, std::siz
         return 0;
     }
     stream->bufPos += static_cast<std::int64_t>(bytes);
+    writeBehind(stream);
     return count;
 }
 

@@ -1,10 +1,9 @@
 # Cross-builds the Windows executables from this source tree with mingw-w64 as part of the Linux
 # build, i686 (the target) and x86_64, each with its test programs, and adds the ctest tests,
 # label "windows", that check both executables and run the test programs: x86_64 under wine64,
-# and with PCM_WINE32_TESTS i686 under the 32-bit wine in qemu-i386's user mode (Wine32.cmake).
+# i686 under the 32-bit wine in qemu-i386's user mode (Wine32.cmake, PCM_WINE32_TESTS).
 option(PCM_WINDOWS_TESTS "Cross-build the Windows executables and test them under wine" ON)
-option(PCM_WINE32_TESTS "Run the i686 test programs too, under wine32 in qemu-i386 (make test-wine32)"
-       OFF)
+option(PCM_WINE32_TESTS "Run the i686 test programs too, under wine32 in qemu-i386" ON)
 if(NOT PCM_WINDOWS_TESTS)
   return()
 endif()
@@ -37,23 +36,29 @@ if(missing)
 endif()
 
 include(ExternalProject)
+include(WindowsSources.cmake) # sets windows_sources
 set(windows_i686 "${CMAKE_BINARY_DIR}/windows-i686")
 set(windows_x86_64 "${CMAKE_BINARY_DIR}/windows-x86_64")
 foreach(arch i686 x86_64)
   set(byproducts "${windows_${arch}}/tests/windows/windows_tests.exe"
                  "${windows_${arch}}/tests/windows/window_shot.exe")
-  # Built every time: the sub-build itself knows what changed.
+  # Stepped into when a file they may be built from changed; the sub-build itself then knows
+  # what to remake.
   ExternalProject_Add(windows-${arch}
     SOURCE_DIR "${PROJECT_SOURCE_DIR}"
     BINARY_DIR "${windows_${arch}}"
     CMAKE_ARGS "-DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchains/mingw-${arch}.cmake"
                -DCMAKE_BUILD_TYPE=Release -DPCM_TESTS=ON -DPCM_BENCH=OFF
-    BUILD_ALWAYS ON
     INSTALL_COMMAND ""
     BUILD_BYPRODUCTS "${windows_${arch}}/app/windows/pcm-extractor.exe" ${byproducts})
+  ExternalProject_Add_StepDependencies(windows-${arch} build ${windows_sources})
 endforeach()
 
 set(here "${CMAKE_CURRENT_SOURCE_DIR}")
+# The drags from a Linux program need its drag source, which the window's tests build too.
+if(NOT PCM_GUI)
+  add_subdirectory("${PROJECT_SOURCE_DIR}/tests/drag_source" "${PROJECT_BINARY_DIR}/tests/drag_source")
+endif()
 
 # The executables, without running them.
 add_test(NAME windows.i686.executable
@@ -75,97 +80,93 @@ add_test(NAME windows.x86_64.cli-executable
 set_tests_properties(windows.i686.executable windows.x86_64.executable
   windows.i686.cli-executable windows.x86_64.cli-executable PROPERTIES LABELS windows TIMEOUT 60)
 
-# Under wine: a prefix for each architecture, made by its first test, used by one test at a time.
-# The tests are the same programs built for each; qemu makes the i686 ones slower.
+# Under wine, for each architecture: three prefixes, each made by its first test, and the same
+# test programs run in them, one at a time.
 set(wine_x86_64 "${PCM_WINE}" "${PCM_WINESERVER}")
 set(wine_archs x86_64)
 if(PCM_WINE32_TESTS)
   include(Wine32.cmake) # sets wine_i686
   list(APPEND wine_archs i686)
 endif()
+# Seconds for a test program and for a prefix; qemu makes the i686 ones a few times slower.
 set(time_limit_x86_64 240)
-set(time_limit_i686 1200)
+set(time_limit_i686 300)
 set(prefix_time_x86_64 600)
-set(prefix_time_i686 3000)
-# Under qemu the process that holds wine's virtual desktop fails, and then no other process can
-# create a window in it (BadWindow): the i686 prefix has the display's own windows.
-set(prefix_kind_x86_64 "")
-set(prefix_kind_i686 own-windows)
+set(prefix_time_i686 600)
 foreach(arch ${wine_archs})
-  set(prefix "${CMAKE_BINARY_DIR}/wineprefix-${arch}")
-  set(wine_tools ${wine_${arch}} "${prefix}")
   set(tests_dir "${windows_${arch}}/tests/windows")
-  add_test(NAME windows.wine.${arch}.prefix
-    COMMAND sh "${here}/prepare-wine-prefix.sh" ${wine_tools} ${prefix_kind_${arch}})
-  set_tests_properties(windows.wine.${arch}.prefix PROPERTIES
-    FIXTURES_SETUP wine_prefix_${arch} RESOURCE_LOCK wine_prefix_${arch} LABELS windows
-    TIMEOUT ${prefix_time_${arch}})
+  set(tests_exe "${tests_dir}/windows_tests.exe")
+  set(shot_exe "${tests_dir}/window_shot.exe")
+  set(app_exe "${windows_${arch}}/app/windows/pcm-extractor.exe")
+  math(EXPR test_time "${time_limit_${arch}} + 60")
+  set(lock wine_prefix_${arch})
 
-  set(wine_tests "")
-  # name and the windows_tests cases it runs
-  set(suites Layout "LayoutTest.*" Fonts "FontFallbackTest.*" Drop "DropTest.*:ReplaceTest.*"
-             Faults "Faults/FaultTest.*:Devices/DeviceTest.*:Lengths.*" About "AboutTest.*"
-             Backends "WindowPlacement.*:EventDelivery.*" Failures "FailuresTest.*"
-             Application "ApplicationTest.*" CommandLine "CommandLine.*"
-             WordSize "WordSizeTest.*:DropHandleTest.*:LargeFileTest.*")
-  while(suites)
-    list(POP_FRONT suites name filter)
+  # The tests' prefix (a virtual desktop, the IPA fonts for the forms' faces); one whose windows
+  # are the display's own, for a window manager and drags from Linux programs; and one as a
+  # user's is, without the face replacements, where the windows must draw with another face.
+  # The other two start as copies of the first.
+  set(prefix_ "${CMAKE_BINARY_DIR}/wineprefix-${arch}")
+  set(prefix_own-windows "${prefix_}-own-windows")
+  set(prefix_plain "${prefix_}-plain")
+  add_test(NAME windows.wine.${arch}.prefix
+    COMMAND sh "${here}/prepare-wine-prefix.sh" ${wine_${arch}} "${prefix_}")
+  set_tests_properties(windows.wine.${arch}.prefix PROPERTIES
+    FIXTURES_SETUP wine_${arch}_prefix RESOURCE_LOCK ${lock} LABELS windows
+    TIMEOUT ${prefix_time_${arch}})
+  foreach(kind own-windows plain)
+    add_test(NAME windows.wine.${arch}.${kind}-prefix
+      COMMAND sh "${here}/prepare-wine-prefix.sh" --from "${prefix_}" ${wine_${arch}}
+              "${prefix_${kind}}" ${kind})
+    set_tests_properties(windows.wine.${arch}.${kind}-prefix PROPERTIES
+      FIXTURES_REQUIRED wine_${arch}_prefix FIXTURES_SETUP wine_${arch}_${kind}-prefix
+      RESOURCE_LOCK ${lock} LABELS windows TIMEOUT ${prefix_time_${arch}})
+  endforeach()
+
+  # name, prefix kind, the command after its wine, wineserver and prefix
+  set(runs
+    Layout "" "${here}/run-under-wine.sh|${tests_exe}|--gtest_filter=LayoutTest.*"
+    Fonts "" "${here}/run-under-wine.sh|${tests_exe}|--gtest_filter=FontFallbackTest.*"
+    Drop "" "${here}/run-under-wine.sh|${tests_exe}|--gtest_filter=DropTest.*:ReplaceTest.*"
+    Faults "" "${here}/run-under-wine.sh|${tests_exe}|--gtest_filter=Faults/FaultTest.*:Devices/DeviceTest.*:Lengths.*:KeepTest.*"
+    About "" "${here}/run-under-wine.sh|${tests_exe}|--gtest_filter=AboutTest.*"
+    Backends "" "${here}/run-under-wine.sh|${tests_exe}|--gtest_filter=WindowPlacement.*:EventDelivery.*"
+    Failures "" "${here}/run-under-wine.sh|${tests_exe}|--gtest_filter=FailuresTest.*"
+    Application "" "${here}/run-under-wine.sh|${tests_exe}|--gtest_filter=ApplicationTest.*"
+    CommandLine "" "${here}/run-under-wine.sh|${tests_exe}|--gtest_filter=CommandLine.*"
+    WordSize "" "${here}/run-under-wine.sh|${tests_exe}|--gtest_filter=WordSizeTest.*:DropHandleTest.*:LargeFileTest.*"
+    # the real executable, started, checked, pictured and closed
+    executable "" "${here}/shoot-executable.sh|${shot_exe}|${app_exe}|${CMAKE_BINARY_DIR}/windows-shots/${arch}"
+    plain-Fonts plain "${here}/run-under-wine.sh|${tests_exe}|--gtest_filter=FontFallbackTest.*"
+    plain-executable plain "${here}/shoot-executable.sh|${shot_exe}|${app_exe}|${CMAKE_BINARY_DIR}/windows-shots-plain/${arch}")
+  if(TARGET pcm-drag-source)
+    # a real X drag from a Linux program onto the window, under a window manager
+    list(APPEND runs XDrag own-windows
+         "${here}/x-drag-under-wine.sh|${tests_exe}|$<TARGET_FILE:pcm-drag-source>")
+  endif()
+  while(runs)
+    list(POP_FRONT runs name kind command)
+    string(REPLACE "|" ";" command "${command}")
+    list(POP_FRONT command script)
+    if(kind STREQUAL "")
+      set(fixture wine_${arch}_prefix)
+    else()
+      set(fixture wine_${arch}_${kind}-prefix)
+    endif()
     # The drops of a device include a Linux named pipe, which the test finds by its path.
     add_test(NAME windows.wine.${arch}.${name}
       COMMAND sh "${here}/with-fifo.sh" "${CMAKE_BINARY_DIR}/fifo-${arch}/pcm-test-fifo"
-              sh "${here}/run-under-wine.sh" ${wine_tools} "${tests_dir}/windows_tests.exe"
-              --gtest_filter=${filter})
-    list(APPEND wine_tests windows.wine.${arch}.${name})
+              sh "${script}" ${wine_${arch}} "${prefix_${kind}}" ${command})
+    # A filter that no longer matches anything fails, and so does a drag that was not made.
+    set_tests_properties(windows.wine.${arch}.${name} PROPERTIES
+      FIXTURES_REQUIRED ${fixture} RESOURCE_LOCK ${lock} LABELS windows TIMEOUT ${test_time}
+      ENVIRONMENT WINE_TIME_LIMIT=${time_limit_${arch}}
+      FAIL_REGULAR_EXPRESSION "PASSED  \\] 0 tests;SKIPPED")
   endwhile()
-  add_test(NAME windows.wine.${arch}.executable
-    COMMAND sh "${here}/shoot-executable.sh" ${wine_tools} "${tests_dir}/window_shot.exe"
-            "${windows_${arch}}/app/windows/pcm-extractor.exe"
-            "${CMAKE_BINARY_DIR}/windows-shots/${arch}")
-  list(APPEND wine_tests windows.wine.${arch}.executable)
-  math(EXPR test_time "${time_limit_${arch}} + 60")
-  set_tests_properties(${wine_tests} PROPERTIES
-    FIXTURES_REQUIRED wine_prefix_${arch} RESOURCE_LOCK wine_prefix_${arch} LABELS windows
-    TIMEOUT ${test_time} ENVIRONMENT WINE_TIME_LIMIT=${time_limit_${arch}}
-    FAIL_REGULAR_EXPRESSION "PASSED  \\] 0 tests") # a filter that no longer matches anything
-
-  # A drag from a Linux program onto the window, in a prefix whose windows are the display's
-  # own, under a window manager.
-  if(prefix_kind_${arch} STREQUAL "own-windows")
-    set(own_prefix "${prefix}")
-    set(own_fixture wine_prefix_${arch})
-  else()
-    set(own_prefix "${CMAKE_BINARY_DIR}/wineprefix-${arch}-own-windows")
-    set(own_fixture wine_own_prefix_${arch})
-    add_test(NAME windows.wine.${arch}.own-windows-prefix
-      COMMAND sh "${here}/prepare-wine-prefix.sh" ${wine_${arch}} "${own_prefix}" own-windows)
-    set_tests_properties(windows.wine.${arch}.own-windows-prefix PROPERTIES
-      FIXTURES_SETUP ${own_fixture} RESOURCE_LOCK wine_prefix_${arch} LABELS windows
-      TIMEOUT ${prefix_time_${arch}})
-  endif()
-  add_test(NAME windows.wine.${arch}.XDrag
-    COMMAND sh "${here}/x-drag-under-wine.sh" ${wine_${arch}} "${own_prefix}"
-            "${tests_dir}/windows_tests.exe" "$<TARGET_FILE:pcm-drag-source>")
-  set_tests_properties(windows.wine.${arch}.XDrag PROPERTIES
-    FIXTURES_REQUIRED ${own_fixture} RESOURCE_LOCK wine_prefix_${arch} LABELS windows
-    TIMEOUT ${test_time} ENVIRONMENT WINE_TIME_LIMIT=${time_limit_${arch}}
-    FAIL_REGULAR_EXPRESSION "PASSED  \\] 0 tests;SKIPPED")
 endforeach()
-
-# A second prefix as a user's is, without the face replacements: the forms' faces are missing
-# there and the windows must draw with another.
-set(plain_prefix "${CMAKE_BINARY_DIR}/wineprefix-plain")
-set(plain_tools "${PCM_WINE}" "${PCM_WINESERVER}" "${plain_prefix}")
-add_test(NAME windows.wine.plain.prefix
-  COMMAND sh "${here}/prepare-wine-prefix.sh" ${plain_tools} plain)
-set_tests_properties(windows.wine.plain.prefix PROPERTIES
-  FIXTURES_SETUP wine_plain_prefix RESOURCE_LOCK wine_prefix_x86_64 LABELS windows TIMEOUT 600)
-add_test(NAME windows.wine.plain.Fonts
-  COMMAND sh "${here}/run-under-wine.sh" ${plain_tools}
-          "${windows_x86_64}/tests/windows/windows_tests.exe" --gtest_filter=FontFallbackTest.*)
-add_test(NAME windows.wine.plain.executable
-  COMMAND sh "${here}/shoot-executable.sh" ${plain_tools}
-          "${windows_x86_64}/tests/windows/window_shot.exe"
-          "${windows_x86_64}/app/windows/pcm-extractor.exe" "${CMAKE_BINARY_DIR}/windows-shots-plain")
-set_tests_properties(windows.wine.plain.Fonts windows.wine.plain.executable PROPERTIES
-  FIXTURES_REQUIRED wine_plain_prefix RESOURCE_LOCK wine_prefix_x86_64 LABELS windows TIMEOUT 300
-  FAIL_REGULAR_EXPRESSION "PASSED  \\] 0 tests")
+if(TARGET pcm-drag-source)
+  add_custom_target(windows-drag-source ALL)
+  add_dependencies(windows-drag-source pcm-drag-source)
+else()
+  message(STATUS "Without Qt 6 the drags from a Linux program under wine are not tested: the "
+          "drag source is a Qt program.")
+endif()

@@ -6,11 +6,44 @@
 # machine has only for x86_64); and the commands that start the loader and the server.
 find_program(PCM_WINE32 wine PATHS /usr/lib/wine NO_DEFAULT_PATH)
 find_program(PCM_WINESERVER32 wineserver32 PATHS /usr/lib/wine NO_DEFAULT_PATH)
-find_program(PCM_QEMU_I386 qemu-i386)
-if(NOT PCM_WINE32 OR NOT PCM_WINESERVER32 OR NOT PCM_QEMU_I386)
-  message(FATAL_ERROR "PCM_WINE32_TESTS needs wine32 and qemu-i386: install the Makefile's "
-          "WINE32_PACKAGES (make test-wine32 does).")
+if(NOT PCM_WINE32 OR NOT PCM_WINESERVER32)
+  message(FATAL_ERROR "PCM_WINE32_TESTS needs Debian's wine32: install the Makefile's "
+          "WINE32_PACKAGES (make deps does), or configure with -DPCM_WINE32_TESTS=OFF.")
 endif()
+
+# qemu-i386 10 or later: Debian 12's own (7.2) takes a quarter of an hour for what 10 does in
+# seconds, and crashes on the way. Unless given, the one of bookworm-backports' qemu-user is
+# fetched into the build tree, once.
+set(PCM_QEMU_I386 "" CACHE FILEPATH
+    "qemu-i386, version 10 or later, for the i686 wine tests (empty: fetched into the build tree)")
+set(PCM_DEBIAN_MIRROR "http://deb.debian.org/debian" CACHE STRING
+    "The Debian archive that qemu-user is fetched from")
+set(qemu_i386 "${PCM_QEMU_I386}")
+if(NOT qemu_i386)
+  set(qemu_dir "${CMAKE_BINARY_DIR}/qemu-user")
+  set(qemu_i386 "${qemu_dir}/qemu-i386")
+  if(NOT EXISTS "${qemu_i386}")
+    message(STATUS "Fetching qemu-i386 from bookworm-backports' qemu-user into ${qemu_dir}")
+    execute_process(COMMAND sh "${here}/qemu/fetch-qemu-user.sh" "${qemu_dir}" "${PCM_DEBIAN_MIRROR}"
+                    RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "qemu-user could not be fetched from ${PCM_DEBIAN_MIRROR} (see above). "
+              "Give a qemu-i386 of version 10 or later with -DPCM_QEMU_I386=..., another archive "
+              "with -DPCM_DEBIAN_MIRROR=..., or configure with -DPCM_WINE32_TESTS=OFF.")
+    endif()
+  endif()
+endif()
+execute_process(COMMAND "${qemu_i386}" --version OUTPUT_VARIABLE qemu_version RESULT_VARIABLE status)
+string(REGEX MATCH "version ([0-9]+)\\.([0-9]+)" qemu_version "${qemu_version}")
+if(NOT status EQUAL 0 OR NOT qemu_version)
+  message(FATAL_ERROR "${qemu_i386} does not run or tell its version.")
+endif()
+if(CMAKE_MATCH_1 LESS 10)
+  message(FATAL_ERROR "${qemu_i386} is qemu ${CMAKE_MATCH_1}.${CMAKE_MATCH_2}; the i686 wine tests "
+          "need qemu-i386 10 or later. Leave PCM_QEMU_I386 empty to fetch one into the build "
+          "tree (-DPCM_QEMU_I386=), or configure with -DPCM_WINE32_TESTS=OFF.")
+endif()
+message(STATUS "i686 wine tests under ${qemu_i386}, qemu ${CMAKE_MATCH_1}.${CMAKE_MATCH_2}")
 
 set(wine32_dir "${CMAKE_BINARY_DIR}/wine32")
 get_filename_component(wine32_bin "${PCM_WINE32}" DIRECTORY)
@@ -25,8 +58,7 @@ set(wine32_preload "${wine32_dir}/wine_i386_preload.so")
 add_custom_command(OUTPUT "${wine32_preload}"
   COMMAND "${CMAKE_CXX_COMPILER}" -m32 -std=c++20 -O2 -fPIC -shared -nostdlib -ffreestanding
           -fno-exceptions -fno-rtti -fno-stack-protector -Wall -Wextra -Werror
-          "-DPCM_QEMU_I386=\"${PCM_QEMU_I386}\"" -Wl,-Ttext-segment=0x3ff80000
-          -Wl,--section-start=.pcm_low=0x10000 -o "${wine32_preload}"
+          "-DPCM_QEMU_I386=\"${qemu_i386}\"" -o "${wine32_preload}"
           "${here}/qemu/wine_i386_preload.cpp"
   DEPENDS "${here}/qemu/wine_i386_preload.cpp"
   COMMENT "Building the preload for wine32 under qemu-i386" VERBATIM)

@@ -3,9 +3,9 @@
 // line, and no file is changed or left behind. And lengths past what 32 bits count.
 #include "WindowsApp.h"
 
+#include "extract/Converter.h"
 #include "extract/FileChecks.h"
 #include "extract/OutputName.h"
-
 #include "extract/Signals.h"
 #include "extract/StatusTexts.h"
 
@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 
 #include <winioctl.h>
 
@@ -255,24 +256,134 @@ TEST_F(ReplaceTest, ANestedDropOfTheSameNameInOtherLettersIsRefused)
 }
 
 // The session ends while a file converts: its temporary file goes (Windows removes it once the
-// process is ended, as it is then), and no output is left behind under the target's name.
+// process is ended, as it is then), no output is left behind under the target's name, and the
+// next file of the drop is not begun: nothing is created that the clean-up would miss.
 TEST_F(ReplaceTest, AnEndingSessionTakesTheTemporaryFile)
 {
     extract::HandleSignals();
     Application->OnEndSession = [] { crt::cleanUpForEnding(); };
+    HWND status = windowOf(*Form1->L_Status);
+    statusTexts.clear();
+    statusProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&noteStatusText)));
     TempDir folder;
     writeFile(folder / L"long.snd", literalStream(Bytes(8 << 20, 0x44)));
     writeFile(folder / L"long.WAV", {3, 3, 3});
-    ASSERT_TRUE(PostMessageW(mainWindow(), WM_DROPFILES,
-                             reinterpret_cast<WPARAM>(makeDrop({folder / L"long.snd"})), 0));
+    writeFile(folder / L"next.snd", kStream);
+    ASSERT_TRUE(PostMessageW(
+        mainWindow(), WM_DROPFILES,
+        reinterpret_cast<WPARAM>(makeDrop({folder / L"long.snd", folder / L"next.snd"})), 0));
     ASSERT_TRUE(PostMessageW(mainWindow(), WM_ENDSESSION, TRUE, 0));
     ASSERT_TRUE(pumpUntil(
-        [] { return !Form1->L_Status->Caption.get().view().starts_with(extract::kProgressPrefix); },
-        60000));
+        [] { return Form1->L_Status->Caption.get().view().starts_with("Done. "); }, 60000));
     Application->OnEndSession = nullptr;
-    EXPECT_EQ(Form1->L_Status->Caption.get().view().substr(0, 20), "Cannot write long.WA");
-    EXPECT_EQ(folder.list(), (std::vector<std::wstring>{L"long.WAV", L"long.snd"}));
+    crt::testing::forgetEnding();
+    SetWindowLongPtrW(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(statusProcedure));
+    EXPECT_EQ(Form1->L_Status->Caption.get(), "Done. 2 of 2 files failed.");
+    ASSERT_GE(statusTexts.size(), 2u);
+    EXPECT_EQ(statusTexts[statusTexts.size() - 2].substr(0, 23), L"Cannot write next.WAV: ");
+    EXPECT_EQ(folder.list(), (std::vector<std::wstring>{L"long.WAV", L"long.snd", L"next.snd"}));
     EXPECT_EQ(readFile(folder / L"long.WAV"), (Bytes{3, 3, 3}));
+}
+
+// Calls the status line's window gets a text: for acting in the middle of a conversion.
+std::function<void(const std::wstring&)> onStatusText;
+
+LRESULT CALLBACK actOnStatusText(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SETTEXT && onStatusText)
+        onStatusText(reinterpret_cast<const wchar_t*>(lParam));
+    return CallWindowProcW(statusProcedure, window, message, wParam, lParam);
+}
+
+// An earlier output made read-only while its file converts is not replaced: the check is made
+// again when the new file is done.
+TEST_F(ReplaceTest, AnOutputMadeReadOnlyMeanwhileIsKept)
+{
+    HWND status = windowOf(*Form1->L_Status);
+    statusProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&actOnStatusText)));
+    TempDir folder;
+    writeFile(folder / L"r.snd", literalStream(Bytes(1 << 20, 0x21)));
+    writeFile(folder / L"r.WAV", {9, 9, 9});
+    onStatusText = [&](const std::wstring& text) {
+        if (text == L"Extracting... 30%")
+            SetFileAttributesW((folder / L"r.WAV").c_str(), FILE_ATTRIBUTE_READONLY);
+    };
+    HGLOBAL drop = makeDrop({folder / L"r.snd"});
+    ASSERT_TRUE(PostMessageW(mainWindow(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0));
+    pump();
+    onStatusText = nullptr;
+    SetWindowLongPtrW(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(statusProcedure));
+    EXPECT_EQ(Form1->L_Status->Caption.get(), "Cannot write r.WAV: the file is read-only");
+    EXPECT_EQ(readFile(folder / L"r.WAV"), (Bytes{9, 9, 9}));
+    EXPECT_EQ(folder.list(), (std::vector<std::wstring>{L"r.WAV", L"r.snd"}));
+    SetFileAttributesW((folder / L"r.WAV").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// The new file's data is flushed (FlushFileBuffers) before it takes the target's name; a flush
+// that fails keeps the earlier output.
+TEST_F(ReplaceTest, TheDataIsFlushedBeforeTheRename)
+{
+    using crt::testing::FileCall;
+    TempDir folder;
+    writeFile(folder / L"k.snd", kStream);
+    writeFile(folder / L"k.WAV", {7, 7, 7});
+    std::vector<FileCall> calls;
+    bool flushFails = false;
+    crt::testing::ScopedFaultHook hook([&](FileCall call, int, std::size_t) {
+        if (call == FileCall::Sync || call == FileCall::Rename)
+            calls.push_back(call);
+        return call == FileCall::Sync && flushFails ? EIO : 0;
+    });
+    const Bytes converted =
+        waveFile(unsignedSamples({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+    for (bool fails : {true, false}) {
+        flushFails = fails;
+        calls.clear();
+        HGLOBAL drop = makeDrop({folder / L"k.snd"});
+        ASSERT_TRUE(PostMessageW(mainWindow(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0));
+        pump();
+        EXPECT_EQ(Form1->L_Status->Caption.get(),
+                  fails ? "Cannot write k.WAV: Input/output error" : "Done.");
+        EXPECT_EQ(readFile(folder / L"k.WAV"), fails ? Bytes({7, 7, 7}) : converted);
+        std::vector<FileCall> expected = {FileCall::Sync};
+        if (!fails)
+            expected.push_back(FileCall::Rename);
+        EXPECT_EQ(calls, expected);
+        EXPECT_EQ(folder.list(), (std::vector<std::wstring>{L"k.WAV", L"k.snd"}));
+    }
+}
+
+class NoEvents : public extract::BatchEvents {
+public:
+    void FileStarted(const extract::FileNames&) override {}
+    void Group() override {}
+    void Tenth(int) override {}
+    void FileEnded(const extract::FileResult& result) override { results.push_back(result); }
+    std::vector<extract::FileResult> results;
+};
+
+// With -n a file that takes the output's name while the output is written is kept: the rename
+// (MoveFileExW without replacing) does not take a name that is in use.
+TEST(KeepTest, AFileThatAppearsAtTheOutputNameIsKept)
+{
+    using crt::testing::FileCall;
+    TempDir folder;
+    writeFile(folder / L"n.snd", kStream);
+    crt::testing::ScopedFaultHook hook([&](FileCall call, int, std::size_t) {
+        if (call == FileCall::Rename)
+            writeFile(folder / L"n.WAV", {'p', 'r', 'e', 'c'});
+        return 0;
+    });
+    NoEvents events;
+    extract::Converter converter({.outputFolder = AnsiString(), .keepExisting = true});
+    converter.ConvertFiles({AnsiString(utf8(folder / L"n.snd"))}, events);
+    ASSERT_EQ(events.results.size(), 1u);
+    EXPECT_EQ(events.results[0].outcome, extract::Outcome::Kept);
+    EXPECT_EQ(events.results[0].message, "Skipped n.snd: n.WAV exists already");
+    EXPECT_EQ(readFile(folder / L"n.WAV"), (Bytes{'p', 'r', 'e', 'c'}));
+    EXPECT_EQ(folder.list(), (std::vector<std::wstring>{L"n.WAV", L"n.snd"}));
 }
 
 // The length of an input over 2 GB and over 4 GB, as sparse files that cost no disk.

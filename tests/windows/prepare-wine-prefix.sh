@@ -6,8 +6,15 @@
 # With "plain" the prefix keeps wine's own font settings: no replacements, as a user's has.
 # With "own-windows" it has no virtual desktop: each window is one of the X display's, for a
 # window manager to frame and for drags from Linux programs.
-#   prepare-wine-prefix.sh WINE WINESERVER PREFIX [plain|own-windows]
+# With --from, the prefix starts as a copy of READY, a prefix this script made with the same
+# wine, instead of being booted afresh; only the settings are made over.
+#   prepare-wine-prefix.sh [--from READY] WINE WINESERVER PREFIX [plain|own-windows]
 set -eu
+from=
+if [ "$1" = --from ]; then
+  from=$2
+  shift 2
+fi
 wine=$1
 wineserver=$2
 prefix=$3
@@ -16,7 +23,17 @@ stamp="$prefix/.pcm-prefix-ready-2${fonts:+-$fonts}"
 [ -f "$stamp" ] && exit 0
 
 rm -rf "$prefix"
-mkdir -p "$prefix"
+if [ -n "$from" ]; then
+  if [ -z "$(find "$from" -maxdepth 1 -name '.pcm-prefix-ready-*')" ]; then
+    echo "$from is not a finished prefix" >&2
+    exit 1
+  fi
+  cp -a "$from" "$prefix"
+  # What belongs to the first prefix: its stamp, logs, settings file and its server's folder.
+  rm -f "$prefix"/.pcm-prefix-ready-* "$prefix"/*.log "$prefix"/settings.reg* "$prefix/wineserver"
+else
+  mkdir -p "$prefix"
+fi
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
 log="$prefix/prepare.log"
 
@@ -26,8 +43,13 @@ log="$prefix/prepare.log"
   if [ "$fonts" != own-windows ]; then
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"="Default"\r\n\r\n'
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"Default"="1024x768"\r\n\r\n'
+  else
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"=-\r\n\r\n'
+    printf '[-HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n\r\n'
   fi
-  if [ "$fonts" != plain ]; then
+  if [ "$fonts" = plain ]; then
+    printf '[-HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n\r\n'
+  else
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
     printf '"\357\274\255\357\274\263 \343\202\264\343\202\267\343\203\203\343\202\257"="IPAGothic"\r\n'
     printf '"\357\274\255\357\274\263 \357\274\260\343\202\264\343\202\267\343\203\203\343\202\257"="IPAPGothic"\r\n'
@@ -37,15 +59,10 @@ log="$prefix/prepare.log"
 } | iconv -f UTF-8 -t UTF-16LE >"$prefix/settings.reg.body"
 { printf '\377\376'; cat "$prefix/settings.reg.body"; } >"$prefix/settings.reg"
 
-# What counts is the finished prefix, not wineboot's status: under qemu its first process stops
-# waiting for the boot after five minutes (and fails) while the boot itself goes on.
 if ! xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" sh -c '
-    "$1" wineboot -i
-    echo "wineboot: exit status $?"
-    "$2" -w
-    [ -f "$4/drive_c/windows/system32/kernel32.dll" ] || { echo "wineboot did not finish"; exit 1; }
-    "$1" regedit /S "$3" && "$2" -w' sh "$wine" "$wineserver" \
-    "$(printf 'Z:%s' "$prefix/settings.reg" | tr / '\\')" "$prefix" >"$log" 2>&1; then
+    { [ -n "$4" ] || { "$1" wineboot -i && "$2" -w; }; } && "$1" regedit /S "$3" && "$2" -w' \
+    sh "$wine" "$wineserver" "$(printf 'Z:%s' "$prefix/settings.reg" | tr / '\\')" "$from" \
+    >"$log" 2>&1; then
   echo "wine could not set up $prefix:" >&2
   cat "$log" >&2
   exit 1

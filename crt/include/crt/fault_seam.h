@@ -8,10 +8,12 @@
 
 namespace crt::testing {
 
-enum class FileCall { Open, Read, Write, Seek, Close, Rename };
+// Sync flushes a file's data or a folder's entries to the disk; Link is the hard link that stands
+// in for a rename that must not replace, where the file system has no such rename.
+enum class FileCall { Open, Read, Write, Seek, Close, Rename, Sync, Link };
 
-// fd is the descriptor (-1 for Open and Rename; on Windows a C runtime descriptor over the file
-// handle), size the bytes asked for (0 where none). Returns 0 to let the call go ahead, or the
+// fd is the descriptor (-1 for Open, Rename and Link; on Windows a C runtime descriptor over the
+// file handle), size the bytes asked for (0 where none). Returns 0 to let the call go ahead, or the
 // errno it fails with. A failed Close still releases the descriptor, as close() does.
 using FaultHook = std::function<int(FileCall call, int fd, std::size_t size)>;
 

@@ -9,16 +9,26 @@ namespace crt {
 // each that was closed: what the program writes there reaches no one.
 unsigned openStandardDescriptors();
 
-// From here on a signal that ends the process (SIGINT, SIGTERM, SIGHUP, SIGQUIT; on Windows
-// every console event) first runs cleanUp, on the main thread, and then ends it as it would
-// have; one that was ignored when the process started stays ignored. A closed pipe and a
-// file-size limit become failed writes instead of ending it. cleanUp must be safe in a signal
-// handler.
+// From here on a signal whose default action ends the process (SIGINT, SIGTERM, SIGHUP, SIGUSR1,
+// SIGALRM, SIGXCPU, the real-time signals, a fault...; on Windows every console event) first
+// runs cleanUp, on the main thread unless a thread ends itself, and then ends it as it would
+// have; one that was ignored when the process started stays ignored, and one that already had
+// a handler keeps it. A closed pipe and a file-size limit become failed writes instead of ending
+// it. cleanUp must be safe in a signal handler. A second call only changes cleanUp.
 void handleEndingSignals(void (*cleanUp)() noexcept);
 
 // Runs the clean-up as an ending signal would, without ending the process: for a session that
-// ends (WM_ENDSESSION). Nothing when none was set.
+// ends (WM_ENDSESSION). Nothing when none was set. From here on ending() is true.
 void cleanUpForEnding() noexcept;
+
+// Whether the clean-up for an ending has run: the process is about to end, and nothing new
+// should be created for the clean-up to miss. Read it under EndingHeld.
+bool ending() noexcept;
+
+namespace testing {
+// Forgets that the clean-up ran, for a test that goes on afterwards.
+void forgetEnding() noexcept;
+} // namespace testing
 
 // While it lives, no clean-up runs in between: the signals are blocked in this thread (on
 // Windows a lock is held that the console handler takes too). Guards the changes to what

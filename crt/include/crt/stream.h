@@ -25,14 +25,16 @@ struct FILE {
     int fd = -1;             // -1 for a stream over memory or one that discards
     bool writing = false;
     bool eof = false;
-    int errorCode = 0; // errno of the first failure, 0 while none
+    int errorCode = 0;            // errno of the first failure, 0 while none
+    std::int64_t behindFrom = -1; // where writing behind resumes; -1 when it is off
 };
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 
 // Modes: "rb" (an existing regular file; a folder fails with EISDIR, a pipe or a device with
 // EINVAL, without waiting for a pipe's writer), "wb" (create or empty),
-// "wbx" (create, failing with EEXIST when the name is taken). Null with errno set on failure.
+// "wbx" (create, failing with EEXIST when the name is taken; on POSIX readable by its owner alone
+// until takeRights). Null with errno set on failure.
 FILE* fopen(const char* path, const char* mode);
 // A stream over a descriptor that is open already, such as standard output: "rb" or "wb", with
 // no check of what it is. fclose closes the descriptor.
@@ -51,6 +53,9 @@ int fseek(FILE* stream, std::int64_t offset, int whence);
 // instead of kBufferSize; 0, or -1 with errno ENOMEM. Tests use small ones to cross buffer ends.
 int setbuffersize(FILE* stream, std::size_t size);
 inline std::size_t fbufsize(const FILE* stream) { return stream->bufSize; }
+// For a file that will be flushed to the disk when it is done: its data is sent on to the disk
+// as it is written, every few MiB, so that the flush waits for the last part alone.
+void fwritebehind(FILE* stream);
 // The position counted from the start of the file.
 inline std::int64_t ftell(const FILE* stream)
 {
@@ -83,6 +88,14 @@ inline std::span<const unsigned char> fbuffered(const FILE* stream)
     return {stream->rpos, stream->rend};
 }
 inline void fskip(FILE* stream, std::size_t count) { stream->rpos += count; }
+// The same, after reading the next buffer where none are left: empty only at the end of the
+// file and after an error.
+inline std::span<const unsigned char> frefill(FILE* stream)
+{
+    if (stream->rpos == stream->rend && detail::underflow(stream) >= 0)
+        --stream->rpos;
+    return fbuffered(stream);
+}
 
 // Bytes that fit the buffer's free space are copied into it; a write that does not fit flushes
 // the buffer, and goes straight to the system if it is at least as large as the buffer.

@@ -4,20 +4,15 @@
 //    through qemu-i386 again, with this library preloaded there; other programs start as
 //    usual, and never with LD_PRELOAD, since a host program cannot load a 32-bit library;
 //  - the trap number in a signal's context: qemu leaves it at -1, and wine tells a page fault
-//    (guard pages, write watches) from other faults by it; here it is set from the signal;
-//  - where libraries go: qemu puts them just below 1 GB, in the middle of what wine reserves for
-//    Windows, where a kernel puts them near 4 GB. This library is linked to span the low
-//    gigabyte, and since it is loaded first, the C library and all that follows land at the top;
-//    the span is given back before the program starts.
-// Built with -m32 -nostdlib (it declares the few C library functions it calls) and linked with
-// -Ttext-segment=0x3ff80000 --section-start=.pcm_low=0x10000.
+//    (guard pages, write watches, an access violation) from other faults by it; here it is set
+//    from the signal.
+// Built with -m32 -nostdlib: it declares the few C library functions it calls.
 //   qemu-i386 -L / -E LD_PRELOAD=THIS.so WINE_LOADER PROGRAM...
 extern "C" {
 int execve(const char* path, char* const argv[], char* const envp[]);
 int open(const char* path, int flags, ...);
 long read(int fd, void* buffer, unsigned long count);
 int close(int fd);
-int munmap(void* address, unsigned long length);
 extern char** environ;
 
 // The C library's struct sigaction on i386.
@@ -28,25 +23,13 @@ struct SignalAction {
     void (*restorer)();
 };
 int __sigaction(int signal, const SignalAction* action, SignalAction* old);
-
-// The low span, from 64 KB to just below where the dynamic loader's first pages go.
-extern char pcm_low_span[];
 }
 
-asm(".section .pcm_low,\"aw\",@nobits\n"
-    ".globl pcm_low_span\n"
-    "pcm_low_span: .skip 0x3ff60000\n"
-    ".previous\n");
-
 #ifndef PCM_QEMU_I386
-#define PCM_QEMU_I386 "/usr/bin/qemu-i386"
+#error "PCM_QEMU_I386 names the qemu-i386 that runs the 32-bit programs"
 #endif
 
 namespace {
-
-constexpr unsigned long kLowSpan = 0x3ff60000;
-
-__attribute__((constructor)) void giveBackTheLowSpan() { munmap(pcm_low_span, kLowSpan); }
 
 bool startsWith(const char* text, const char* prefix)
 {

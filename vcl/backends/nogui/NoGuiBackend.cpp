@@ -135,14 +135,17 @@ void NoGuiBackend::PostClose(TCustomForm& form)
 void NoGuiBackend::processPending()
 {
     ++PumpCount;
-    if (pumpHook_)
+    if (pumpHook_) {
         pumpHook_();
+        // The hook acts at every ProcessMessages call, also at those the events below make (a
+        // drop converts in its event), not only once the clock says so.
+        Application->intfRequestPump();
+    }
     while (!queue_.empty()) {
         auto event = std::move(queue_.front());
         queue_.pop_front();
         event();
     }
-    // The hook acts at every ProcessMessages call.
     if (pumpHook_)
         Application->intfRequestPump();
 }
