@@ -65,7 +65,7 @@ stop() {
 drag() {
     # With the sanitizers on, what the drag source's D-Bus library keeps at exit is not ours.
     LSAN_OPTIONS="suppressions=$here/../tests/gui/x/leaks.supp" \
-        "$build/tests/gui/pcm-drag-source" "$@" >"$work/drag" 2>/dev/null &
+        "$build/tests/drag_source/pcm-drag-source" "$@" >"$work/drag" 2>/dev/null &
     xdotool search --sync --name pcm-drag-source >/dev/null
     sleep 1
     set -- $(frame_of "$main")
