@@ -57,12 +57,8 @@ void writeSamples(codec::Decoder& decoder, crt::FILE* output, bool all)
 } // namespace
 
 DecodeResult ExtractPcm(crt::FILE* input, crt::FILE* output, std::uint32_t inputLength,
-                        int windowStart, int startOffset, DecodeObserver& observer,
-                        std::uint64_t sampleLimit)
+                        int startOffset, DecodeObserver& observer, std::uint64_t sampleLimit)
 {
-    // The window starts as silence, so a reference gives the byte produced distance bytes
-    // before, or silence when there is none, wherever its write position starts.
-    (void)windowStart;
     DecodeResult result;
     if (inputLength == 0)
         return result;
