@@ -7,6 +7,7 @@
 #include "FuzzCheck.h"
 
 #include "extract/Decoder.h"
+#include "extract/StatusTexts.h"
 
 #include <array>
 #include <cstdint>
@@ -82,10 +83,7 @@ struct Harness : extract::DecodeObserver {
     std::size_t groups = 0;
 
     void Group() override { ++groups; }
-    void Tenth(int tenth) override
-    {
-        statuses.push_back("Extracting... " + std::to_string(tenth) + "0%");
-    }
+    void Tenth(int tenth) override { statuses.push_back(extract::ProgressText(tenth)); }
 
     Decoded decode(const Bytes& stream, Buffers buffers = {})
     {
@@ -146,7 +144,7 @@ Model decodeInMemory(const Bytes& stream, std::uint32_t windowStart)
         auto tenth = static_cast<std::int64_t>(static_cast<std::uint32_t>(next) * 10 / length);
         if (tenth != shown) {
             shown = tenth;
-            model.statuses.push_back("Extracting... " + std::to_string(tenth) + "0%");
+            model.statuses.push_back(extract::ProgressText(static_cast<int>(tenth)));
         }
         unsigned flags = static_cast<unsigned>(read()) & 0xFF;
         ++consumed;
