@@ -65,7 +65,7 @@ double correlation(const Bytes& wave, double frequency)
 
 TEST(PackTest, PacksAStereoWaveFileThatExtractsAgain)
 {
-    TempFolder folder;
+    TempDir folder;
     writeFile(folder / L"tone.wav", stereoTone(44100, 440, 0.5));
     ToolRun packed = pack(L"tone.wav", folder / L"");
     EXPECT_EQ(packed.status, 0u) << packed.err;
@@ -86,7 +86,7 @@ TEST(PackTest, PacksAStereoWaveFileThatExtractsAgain)
 // Extracted, packed, extracted: the same WAV file, byte for byte.
 TEST(PackTest, PacksTheStreamsOwnSamplesLosslessly)
 {
-    TempFolder folder;
+    TempDir folder;
     Bytes raw;
     std::uint32_t state = 7;
     for (int i = 0; i < 50000; ++i) {
@@ -123,7 +123,7 @@ TEST(PackTest, PacksTheStreamsOwnSamplesLosslessly)
 
 TEST(PackTest, TakesJapaneseNamesAndWildcards)
 {
-    TempFolder folder;
+    TempDir folder;
     std::wstring japanese = L"\x65E5\x672C\x8A9E\x306E\x97F3"; // 日本語の音
     writeFile(folder / (japanese + L".wav"), stereoTone(44100, 300, 0.2));
     writeFile(folder / L"two.wav", waveFile({1, 2, 3}));
@@ -196,7 +196,7 @@ bool pressKeyOnceItAsks(DWORD processId)
 // console it does not wait.
 TEST(PackTest, HoldsItsOwnConsoleOpenAfterAFailure)
 {
-    TempFolder folder;
+    TempDir folder;
     std::wstring path = programPath(L"pcm-pack.exe");
     std::wstring commandLine = L"pcm-pack.exe missing.wav";
     STARTUPINFOW startup{};
