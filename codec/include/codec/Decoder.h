@@ -90,7 +90,6 @@ private:
     // A group can be decoded straight from memory: the input holds it and more, and the stream
     // does not end within it.
     bool fitsInOneGo(const std::uint8_t* in, const std::uint8_t* end) const;
-    template <bool kTell>
     void decodeGroups(const std::uint8_t*& in, const std::uint8_t* end, const DecodeLimits& limits);
 
     std::uint64_t length_;
