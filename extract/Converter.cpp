@@ -53,6 +53,7 @@ public:
     explicit TwoPasses(DecodeObserver& shown) : shown_(shown) {}
     void Second() { second_ = true; }
     void Group() override { shown_.Group(); }
+    bool TellsGroups() const override { return shown_.TellsGroups(); }
     void Tenth(int tenth) override
     {
         int value = (second_ ? 5 : 0) + tenth / 2;
@@ -174,8 +175,8 @@ void Converter::convert(FileResult& result, const AnsiString& opened, const Ansi
 
     {
         FilesInUse::Claim claim(inUse_, checked.entry);
-        DecodeResult decoded =
-            ExtractPcm(checked.input.get(), output.Stream(), checked.length, 0, 0, events);
+        DecodeResult decoded = ExtractPcm(checked.input.get(), output.Stream(), checked.length, 0,
+                                          0, events, kMaxWaveSamples, &batch.decoding);
         AnsiString failure = decodeFailure(decoded, crt::errorCode(checked.input.get()),
                                            crt::errorCode(output.Stream()), said);
         checked.input.reset();

@@ -2,8 +2,9 @@
 // say and the streams' buffers as large as the next two choose. It must agree with a plain
 // decoding of the same bytes in memory, with the streams' own buffers and with the chosen ones:
 // the same samples (at least one, at most 16 per token), a call per group, the tenths in
-// rising order, whether it read past the end. For a stream that refers only to bytes it has
-// produced, the output must not depend on the window's start.
+// rising order, whether it read past the end; and the same with the memory of the inputs before
+// kept, and the tenths the same without a call per group. For a stream that refers only to bytes it
+// has produced, the output must not depend on the window's start.
 #include "FuzzCheck.h"
 
 #include "extract/Decoder.h"
@@ -80,14 +81,20 @@ struct Harness : extract::DecodeObserver {
     MemoryFile output{"decoder-output"};
     std::vector<std::string> statuses;
     std::size_t groups = 0;
+    bool tellsGroups = true;
+    // Kept from one decode to the next, as a batch keeps it.
+    extract::DecodeMemory kept;
 
     void Group() override { ++groups; }
+    bool TellsGroups() const override { return tellsGroups; }
     void Tenth(int tenth) override
     {
         statuses.push_back("Extracting... " + std::to_string(tenth) + "0%");
     }
 
-    Decoded decode(const Bytes& stream, int windowStart, Buffers buffers = {})
+    // memory: kept from the decodes before, or none of its own.
+    Decoded decode(const Bytes& stream, int windowStart, Buffers buffers = {},
+                   extract::DecodeMemory* memory = nullptr)
     {
         input.assign(stream);
         crt::FILE* in = crt::fopen(input.path(), "rb");
@@ -99,8 +106,9 @@ struct Harness : extract::DecodeObserver {
             FUZZ_CHECK(crt::setbuffersize(out, buffers.output) == 0, "no write buffer");
         statuses.clear();
         groups = 0;
-        extract::DecodeResult result = extract::ExtractPcm(
-            in, out, static_cast<std::uint32_t>(stream.size()), windowStart, 0, *this);
+        extract::DecodeResult result =
+            extract::ExtractPcm(in, out, static_cast<std::uint32_t>(stream.size()), windowStart, 0,
+                                *this, extract::kMaxWaveSamples, memory);
         crt::fclose(in);
         FUZZ_CHECK(crt::fclose(out) == 0, "writing to memory failed");
         FUZZ_CHECK(result.end == extract::DecodeEnd::Finished, "the decode did not finish");
@@ -241,15 +249,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Model model = decodeInMemory(stream, start);
     checkAgainstModel(harness.decode(stream, windowStart), model, stream.size());
-    checkAgainstModel(harness.decode(stream, windowStart, small), model, stream.size());
+    checkAgainstModel(harness.decode(stream, windowStart, small, &harness.kept), model,
+                      stream.size());
 
     Bytes closed = selfContained(stream);
     if (closed.empty())
         return 0;
     Decoded shifted = harness.decode(closed, windowStart, small);
     checkAgainstModel(shifted, decodeInMemory(closed, start), closed.size());
+    // Without a call per group: the same samples and tenths.
+    harness.tellsGroups = false;
     Decoded atZero = harness.decode(closed, 0);
+    harness.tellsGroups = true;
     FUZZ_CHECK(shifted.output == atZero.output,
                "a self-contained stream depends on the window start %d", windowStart);
+    FUZZ_CHECK(atZero.statuses == shifted.statuses && atZero.groups == 0,
+               "without a call per group: %zu calls, or other tenths", atZero.groups);
     return 0;
 }

@@ -181,6 +181,20 @@ Decoder::Decoder(std::uint32_t streamLength, std::size_t blockSize)
     std::memset(memory_.get(), kSilence, kWindowSize);
 }
 
+void Decoder::Restart(std::uint32_t streamLength)
+{
+    length_ = streamLength;
+    out_ = block_ = memory_.get() + kWindowSize;
+    taken_ = consumed_ = read_ = 0;
+    inputEnded_ = pastEnd_ = pastEndTold_ = false;
+    phase_ = Phase::GroupStart;
+    started_ = haveFirst_ = false;
+    flags_ = 0;
+    tokensLeft_ = 0;
+    first_ = 0;
+    std::memset(memory_.get(), kSilence, kWindowSize);
+}
+
 void Decoder::Take(std::size_t count)
 {
     auto pending = static_cast<std::size_t>(out_ - block_);
