@@ -631,25 +631,33 @@ TEST(PcmExtract, ACpuTimeLimitLeavesNoTemporaryFile)
 TEST(PcmExtract, ANewOutputIsPrivateUntilDone)
 {
     TempDir dir;
-    Bytes raw(4 << 20, 0x33);
-    writeFile(dir / "long.snd", literalStream(raw));
+    // Zeros: each group a flag byte and eight literals, 16 MiB of silence to write.
+    constexpr std::size_t kGroups = std::size_t{1} << 21;
+    writeFile(dir / "long.snd", {});
+    fs::resize_file(dir / "long.snd", 9 * kGroups);
     std::string log = dir.path() + "/../log-" + std::to_string(::getpid());
     pid_t child = startPcmExtract({dir / "long.snd"}, log, [] { ::umask(027); });
     std::string temporary;
     for (int wait = 0; wait < 10000 && temporary.empty(); ++wait) {
         temporary = temporaryFileIn(dir);
-        ::usleep(200);
+        if (temporary.empty())
+            ::usleep(1000);
     }
+    // Held still while the temporary file is looked at, however loaded the machine is.
+    ::kill(child, SIGSTOP);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "pcm-extract ended before its file was seen, " << status;
     struct stat st {};
     bool seen = !temporary.empty() && ::stat(temporary.c_str(), &st) == 0;
-    int status = 0;
+    ::kill(child, SIGCONT);
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     ASSERT_TRUE(seen);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     ASSERT_EQ(::stat((dir / "long.WAV").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_EQ(readFile(dir / "long.WAV"), waveFile(unsignedSamples(raw)));
+    EXPECT_EQ(readFile(dir / "long.WAV"), waveFile(Bytes(8 * kGroups, 0x80)));
     fs::remove(log);
 }
 
