@@ -221,7 +221,10 @@ private:
     void placeFrame()
     {
         window_->winId(); // the native window, hidden, as a form's handle is
-        window_->move(form_.Left, form_.Top);
+        // Once shown, one request only: the window manager answers each with a move of its own,
+        // and the answer to a first, differing one comes back as if the user had moved it.
+        if (!window_->isVisible())
+            window_->move(form_.Left, form_.Top);
         window_->windowHandle()->setFramePosition(QPoint(form_.Left, form_.Top));
     }
 
