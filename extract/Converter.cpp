@@ -12,38 +12,29 @@
 namespace extract {
 namespace {
 
-AnsiString because(const char* what, const AnsiString& name, int code)
+// A failure the system reported, or for the lack of memory, out of memory.
+Message systemFailure(Reason reason, const FileNames& said, int code)
 {
-    return AnsiString(what) + " " + name + ": " + crt::errorText(code);
-}
-
-AnsiString outOfMemory(const FileNames& said)
-{
-    return "Cannot convert " + said.input + ": out of memory";
+    return code == ENOMEM ? Message(Reason::OutOfMemory, said) : Message(reason, said, code);
 }
 
 // Why a decode that did not finish gives no output.
-AnsiString decodeFailure(const DecodeResult& decoded, int readError, int writeError,
-                         const FileNames& said)
+Message decodeFailure(const DecodeResult& decoded, int readError, int writeError,
+                      const FileNames& said)
 {
     switch (decoded.end) {
     case DecodeEnd::Finished:
         break;
     case DecodeEnd::ReadFailed:
-        return because("Cannot read", said.input, readError);
+        return {Reason::ReadFailed, said, readError};
     case DecodeEnd::WriteFailed:
-        return because("Cannot write", said.output, writeError);
+        return {Reason::WriteFailed, said, writeError};
     case DecodeEnd::InputEndedEarly:
-        return "Cannot read " + said.input + ": the file got shorter while it was read";
+        return {Reason::GotShorter, said};
     case DecodeEnd::OutputTooLarge:
-        return "Cannot convert " + said.input + ": it decodes to more than a WAV file can hold";
+        return {Reason::DecodesTooLarge, said};
     }
-    return AnsiString();
-}
-
-AnsiString cutWarning(const FileNames& said)
-{
-    return said.input + ": the stream ends inside a token; the file may be cut short";
+    return {};
 }
 
 // The progress of a decode made twice: the first pass shows as the tenths 0 to 4, the second
@@ -103,7 +94,7 @@ FileResult Converter::convertFile(const AnsiString& path, BatchEvents& events, B
     } catch (const std::bad_alloc&) {
         // Whatever the file held is freed by now; the next file may fit.
         result.outcome = Outcome::Failed;
-        result.message = outOfMemory(said);
+        result.message = {Reason::OutOfMemory, said};
         result.warning = AnsiString();
     }
     // The folders' new names reach the disk before the batch is told done; should that fail,
@@ -112,7 +103,7 @@ FileResult Converter::convertFile(const AnsiString& path, BatchEvents& events, B
         int code = batch.flushes.Flush();
         if (code != 0 && result.outcome != Outcome::Failed) {
             result.outcome = Outcome::Failed;
-            result.message = because("Cannot write", said.output, code);
+            result.message = {Reason::WriteFailed, said, code};
             result.warning = AnsiString();
         }
     }
@@ -122,21 +113,18 @@ FileResult Converter::convertFile(const AnsiString& path, BatchEvents& events, B
 void Converter::convert(FileResult& result, const AnsiString& opened, const AnsiString& outputPath,
                         const FileNames& said, BatchEvents& events, Batch& batch)
 {
-    auto fail = [&](AnsiString why) {
+    auto fail = [&](Message why) {
         result.outcome = Outcome::Failed;
         result.message = std::move(why);
         result.warning = AnsiString();
     };
-    auto cannotWrite = [&](int code) {
-        fail(code == ENOMEM ? outOfMemory(said) : because("Cannot write", said.output, code));
-    };
+    auto cannotWrite = [&](int code) { fail(systemFailure(Reason::WriteFailed, said, code)); };
     auto alreadyWritten = [&](const AnsiString& from) {
-        fail("Cannot convert " + said.input + ": " + said.output + " was already written from " +
-             from);
+        fail({Reason::AlreadyWritten, said, from});
     };
     auto keep = [&] {
         result.outcome = Outcome::Kept;
-        result.message = "Skipped " + said.input + ": " + said.output + " exists already";
+        result.message = {Reason::Kept, said};
     };
     // A folder at the output name, or reached through a symbolic link there, is no output to
     // keep: nothing would be written.
@@ -168,7 +156,7 @@ void Converter::convert(FileResult& result, const AnsiString& opened, const Ansi
     if (!checked.failure.IsEmpty())
         return fail(checked.failure);
     if (inUse_.Conflicts(checked.entry))
-        return fail("Cannot convert " + said.input + ": the conversion in progress is using it");
+        return fail({Reason::InUse, said});
 
     SafeOutput output;
     if (int code = output.Create(outputPath))
@@ -180,15 +168,15 @@ void Converter::convert(FileResult& result, const AnsiString& opened, const Ansi
     {
         FilesInUse::Claim claim(inUse_, checked.entry);
         DecodeResult decoded = ExtractPcm(checked.input.get(), output.Stream(), checked.length, 0,
-                                          0, events, kMaxWaveSamples, &batch.decoding);
-        AnsiString failure = decodeFailure(decoded, crt::errorCode(checked.input.get()),
-                                           crt::errorCode(output.Stream()), said);
+                                          events, kMaxWaveSamples, &batch.decoding);
+        Message failure = decodeFailure(decoded, crt::errorCode(checked.input.get()),
+                                        crt::errorCode(output.Stream()), said);
         checked.input.reset();
         if (!failure.IsEmpty())
             return fail(failure);
         WriteWaveHeader(output.Stream(), decoded.samples);
         if (decoded.readPastEnd)
-            result.warning = cutWarning(said);
+            result.warning = CutStreamWarning(said);
 
         // A drop handled meanwhile may have written a file that this name reaches too.
         if (const AnsiString* from = writtenAtOutput(&claim, crt::linkInfo(outputPath.c_str())))
@@ -198,12 +186,12 @@ void Converter::convert(FileResult& result, const AnsiString& opened, const Ansi
         if (code == EEXIST && options_.keepExisting) {
             // Something came to have the output's name during the conversion.
             if (folderThere())
-                return fail("Cannot write " + said.output + ": a folder has that name");
+                return fail({Reason::FolderAtOutput, said});
             result.warning = AnsiString();
             return keep();
         }
         if (code == SafeOutput::kTargetReadOnly)
-            return fail("Cannot write " + said.output + ": the file is read-only");
+            return fail({Reason::ReadOnly, said});
         if (code != 0)
             return cannotWrite(code);
     }
@@ -231,7 +219,7 @@ FileResult Converter::ConvertToStream(const std::optional<AnsiString>& path, crt
     } catch (const std::bad_alloc&) {
         // What reached the output stays there; the result says the file failed.
         result.outcome = Outcome::Failed;
-        result.message = outOfMemory(said);
+        result.message = {Reason::OutOfMemory, said};
         result.warning = AnsiString();
     }
     events.FileEnded(result);
@@ -241,18 +229,15 @@ FileResult Converter::ConvertToStream(const std::optional<AnsiString>& path, crt
 void Converter::convertToStream(const std::optional<AnsiString>& path, FileResult& result,
                                 const FileNames& said, crt::FILE* output, BatchEvents& events)
 {
-    auto fail = [&](AnsiString why) {
+    auto fail = [&](Message why) {
         result.outcome = Outcome::Failed;
         result.message = std::move(why);
         result.warning = AnsiString();
     };
-    auto cannot = [&](const char* what, const AnsiString& name, int code) {
-        fail(code == ENOMEM ? outOfMemory(said) : because(what, name, code));
-    };
     InputStream input;
     std::uint32_t length = 0;
     if (path) {
-        CheckedFile checked = CheckInput(PathAsOpened(*path), said.input);
+        CheckedFile checked = CheckInput(PathAsOpened(*path), said);
         if (!checked.failure.IsEmpty())
             return fail(checked.failure);
         input = std::move(checked.input);
@@ -261,9 +246,9 @@ void Converter::convertToStream(const std::optional<AnsiString>& path, FileResul
         // One byte more than a stream may have, to tell that it has more.
         input.reset(crt::freadall(0, 0x100000000ull));
         if (!input)
-            return cannot("Cannot read", said.input, errno);
+            return fail(systemFailure(Reason::ReadFailed, said, errno));
         auto got = static_cast<std::int64_t>(crt::fbuffered(input.get()).size());
-        AnsiString failure = CheckContent(input.get(), got, said.input, false);
+        Message failure = CheckContent(input.get(), got, said, false);
         if (!failure.IsEmpty())
             return fail(failure);
         length = static_cast<std::uint32_t>(got);
@@ -273,29 +258,29 @@ void Converter::convertToStream(const std::optional<AnsiString>& path, FileResul
     TwoPasses progress(events);
     std::unique_ptr<crt::FILE, CloseStream> counter(crt::fdiscard());
     if (!counter)
-        return cannot("Cannot convert", said.input, errno);
-    DecodeResult counted = ExtractPcm(input.get(), counter.get(), length, 0, 0, progress);
-    if (AnsiString failure = decodeFailure(counted, crt::errorCode(input.get()), 0, said);
+        return fail(systemFailure(Reason::ConvertFailed, said, errno));
+    DecodeResult counted = ExtractPcm(input.get(), counter.get(), length, 0, progress);
+    if (Message failure = decodeFailure(counted, crt::errorCode(input.get()), 0, said);
         !failure.IsEmpty())
         return fail(failure);
 
     WaveHeaderBytes header = WaveHeader(counted.samples);
     crt::fwrite(header.data(), header.size(), 1, output);
     progress.Second();
-    DecodeResult decoded = ExtractPcm(input.get(), output, length, 0, 0, progress, counted.samples);
+    DecodeResult decoded = ExtractPcm(input.get(), output, length, 0, progress, counted.samples);
     crt::fflush(output);
     bool changed = decoded.end == DecodeEnd::OutputTooLarge ||
                    (decoded.end == DecodeEnd::Finished && decoded.samples != counted.samples);
     if (changed && !crt::ferror(output))
-        return fail("Cannot read " + said.input + ": the file changed while it was read");
-    if (AnsiString failure =
+        return fail({Reason::Changed, said});
+    if (Message failure =
             decodeFailure(decoded, crt::errorCode(input.get()), crt::errorCode(output), said);
         !failure.IsEmpty())
         return fail(failure);
     if (crt::ferror(output))
-        return fail(because("Cannot write", said.output, crt::errorCode(output)));
+        return fail({Reason::WriteFailed, said, crt::errorCode(output)});
     if (decoded.readPastEnd)
-        result.warning = cutWarning(said);
+        result.warning = CutStreamWarning(said);
 }
 
 } // namespace extract

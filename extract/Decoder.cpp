@@ -66,12 +66,9 @@ codec::Decoder& DecodeMemory::Decoder(std::uint32_t inputLength, std::size_t blo
 }
 
 DecodeResult ExtractPcm(crt::FILE* input, crt::FILE* output, std::uint32_t inputLength,
-                        int windowStart, int startOffset, DecodeObserver& observer,
-                        std::uint64_t sampleLimit, DecodeMemory* memory)
+                        int startOffset, DecodeObserver& observer, std::uint64_t sampleLimit,
+                        DecodeMemory* memory)
 {
-    // The window starts as silence, so a reference gives the byte produced distance bytes
-    // before, or silence when there is none, wherever its write position starts.
-    (void)windowStart;
     DecodeResult result;
     if (inputLength == 0)
         return result;

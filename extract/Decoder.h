@@ -12,8 +12,9 @@
 
 namespace extract {
 
-// Told of the decoder's progress: the window pumps its messages at every group. Group(), the
-// format decoder's call before each group of eight tokens, comes every 9 to 17 input bytes.
+// Told of the decoder's progress, which a face shows; the main form pumps its messages at every
+// group. Group(), the format decoder's call before each group of eight tokens, comes every 9 to
+// 17 input bytes.
 class DecodeObserver : public codec::GroupObserver {
 public:
     // The input position passed into a new tenth of inputLength (0 at the start); counted from
@@ -56,15 +57,15 @@ private:
 };
 
 // Decodes inputLength bytes of the stream from startOffset on, appending the samples to output
-// from its current position; windowStart is where the window's write position starts (with the
-// window zero-filled, no output depends on it). The decode stops within a group of any failure,
-// of an input that ends early and of passing sampleLimit. Both streams stay open.
+// from its current position; the sample window that references copy from starts as silence.
+// The decode stops within a group of any failure, of an input that ends early and of passing
+// sampleLimit. Both streams stay open.
 //
 // The groups are decoded from the input's read buffer in place; the samples go out in blocks of
 // the output's buffer size (crt::fbufsize), so the kernel is entered once per buffer either way.
 // memory: where the decode works, when it is kept for others; none, its own.
 DecodeResult ExtractPcm(crt::FILE* input, crt::FILE* output, std::uint32_t inputLength,
-                        int windowStart, int startOffset, DecodeObserver& observer,
+                        int startOffset, DecodeObserver& observer,
                         std::uint64_t sampleLimit = kMaxWaveSamples,
                         DecodeMemory* memory = nullptr);
 

@@ -10,17 +10,7 @@
 namespace extract {
 namespace {
 
-AnsiString because(const char* what, const AnsiString& name, int code)
-{
-    return AnsiString(what) + " " + name + ": " + crt::errorText(code);
-}
-
-AnsiString cannotConvert(const AnsiString& name, const char* why)
-{
-    return "Cannot convert " + name + ": " + why;
-}
-
-CheckedFile refused(AnsiString why)
+CheckedFile refused(Message why)
 {
     CheckedFile checked;
     checked.failure = std::move(why);
@@ -38,52 +28,50 @@ bool isWaveFile(crt::FILE* input)
            std::memcmp(head + 8, "WAVE", 4) == 0;
 }
 
-constexpr const char* kNoLength = "not a file with a known length";
-
 } // namespace
 
-AnsiString CheckContent(crt::FILE* input, std::int64_t length, const AnsiString& saidInput,
-                        bool isFile)
+Message CheckContent(crt::FILE* input, std::int64_t length, const FileNames& said, bool isFile)
 {
     if (length > 0xFFFFFFFFll)
-        return cannotConvert(saidInput, "larger than 4 GB");
+        return {Reason::TooLarge, said};
     bool wave = isWaveFile(input);
     bool holdsBytes = crt::ftell(input) > 0;
     int readError = crt::errorCode(input);
     crt::fseek(input, 0, SEEK_SET);
     if (readError != 0)
-        return because("Cannot read", saidInput, readError);
+        return {Reason::ReadFailed, said, readError};
     if (length == 0)
-        return holdsBytes ? cannotConvert(saidInput, kNoLength)
-                          : cannotConvert(saidInput, isFile ? "the file is empty" : "it is empty");
+        return {holdsBytes ? Reason::UnknownLength
+                           : (isFile ? Reason::EmptyFile : Reason::EmptyInput),
+                said};
     if (wave)
-        return saidInput + " is a WAV file already";
-    return AnsiString();
+        return {Reason::WaveFile, said};
+    return {};
 }
 
-CheckedFile CheckInput(const AnsiString& path, const AnsiString& saidInput)
+CheckedFile CheckInput(const AnsiString& path, const FileNames& said)
 {
     std::optional<crt::PathInfo> dropped = crt::pathInfo(path.c_str());
     if (dropped && !dropped->isDirectory && !dropped->isRegular)
-        return refused(cannotConvert(saidInput, "not a regular file"));
+        return refused({Reason::NotRegular, said});
     CheckedFile checked;
     checked.input.reset(crt::fopen(path.c_str(), "rb"));
     if (!checked.input) {
         if (errno == ENOMEM) // no room for the stream's buffer
-            return refused(cannotConvert(saidInput, "out of memory"));
+            return refused({Reason::OutOfMemory, said});
         // What the streams say of a pipe or a device that the check above did not see.
         if (errno == EINVAL)
-            return refused(cannotConvert(saidInput, "not a regular file"));
-        return refused(because("Cannot open", saidInput, errno));
+            return refused({Reason::NotRegular, said});
+        return refused({Reason::OpenFailed, said, errno});
     }
     std::optional<crt::OpenFileInfo> info = crt::openFileInfo(checked.input.get());
     if (!info)
-        return refused(because("Cannot open", saidInput, errno));
+        return refused({Reason::OpenFailed, said, errno});
     checked.entry.input = info->id;
     std::int64_t length = info->length;
     if (!crt::lengthIsKnown(crt::fileno(checked.input.get())))
-        return refused(cannotConvert(saidInput, kNoLength));
-    AnsiString failure = CheckContent(checked.input.get(), length, saidInput, true);
+        return refused({Reason::UnknownLength, said});
+    Message failure = CheckContent(checked.input.get(), length, said, true);
     if (!failure.IsEmpty())
         return refused(failure);
     checked.length = static_cast<std::uint32_t>(length);
@@ -93,7 +81,7 @@ CheckedFile CheckInput(const AnsiString& path, const AnsiString& saidInput)
 CheckedFile CheckFile(const AnsiString& path, const AnsiString& outputPath, const FileNames& said,
                       const NameSeen* outputSeen)
 {
-    CheckedFile checked = CheckInput(path, said.input);
+    CheckedFile checked = CheckInput(path, said);
     if (!checked.failure.IsEmpty())
         return checked;
 
@@ -108,24 +96,23 @@ CheckedFile CheckFile(const AnsiString& path, const AnsiString& outputPath, cons
     }
     if (existing) {
         if (existing->isDirectory)
-            return refused("Cannot write " + said.output + ": a folder has that name");
+            return refused({Reason::FolderAtOutput, said});
         if (existing->id == checked.entry.input)
-            return refused(cannotConvert(said.input, "its output would replace it"));
+            return refused({Reason::ReplacesInput, said});
         if (int refusal = crt::writeRefusal(outputPath.c_str()))
-            return refused(refusal == EACCES
-                               ? "Cannot write " + said.output + ": the file is read-only"
-                               : because("Cannot write", said.output, refusal));
+            return refused(refusal == EACCES ? Message(Reason::ReadOnly, said)
+                                             : Message(Reason::WriteFailed, said, refusal));
         checked.entry.existingOutput = existing->id;
     } else if (errno != ENOENT) {
         // A name too long for the file system, say: known now rather than after the decode.
-        return refused(because("Cannot write", said.output, errno));
+        return refused({Reason::WriteFailed, said, errno});
     }
     // The output's folder by its identity, so that two spellings of one folder meet.
     AnsiString folder = ExtractFilePath(outputPath);
     std::optional<crt::PathInfo> folderInfo =
         crt::pathInfo(folder.IsEmpty() ? "." : folder.c_str());
     if (!folderInfo)
-        return refused(because("Cannot write", said.output, errno));
+        return refused({Reason::WriteFailed, said, errno});
     checked.entry.output = OutputKey{folderInfo->id, ExtractFileName(outputPath).str()};
     return checked;
 }

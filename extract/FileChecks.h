@@ -23,8 +23,8 @@ struct CloseStream {
 using InputStream = std::unique_ptr<crt::FILE, CloseStream>;
 
 struct CheckedFile {
-    AnsiString failure; // why the file cannot be converted; empty when it can
-    InputStream input;  // open for reading when it can
+    Message failure;   // why the file cannot be converted; empty when it can
+    InputStream input; // open for reading when it can
     std::uint32_t length = 0;
     FilesInUse::Entry entry; // what its conversion will hold; the temporary file comes later
 };
@@ -41,10 +41,9 @@ struct NameSeen {
 CheckedFile CheckFile(const AnsiString& path, const AnsiString& outputPath, const FileNames& said,
                       const NameSeen* outputSeen = nullptr);
 // The checks of the input alone, for an output that is no file of its own.
-CheckedFile CheckInput(const AnsiString& path, const AnsiString& saidInput);
+CheckedFile CheckInput(const AnsiString& path, const FileNames& said);
 // Why an input of this length, open at its start, cannot be converted; empty when it can. The
 // stream is at its start again afterwards. isFile: the input is a file, not standard input.
-AnsiString CheckContent(crt::FILE* input, std::int64_t length, const AnsiString& saidInput,
-                        bool isFile);
+Message CheckContent(crt::FILE* input, std::int64_t length, const FileNames& said, bool isFile);
 
 } // namespace extract

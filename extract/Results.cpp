@@ -1,7 +1,5 @@
 #include "extract/Results.h"
 
-#include <string>
-
 namespace extract {
 
 void BatchResult::Add(const FileResult& file)
@@ -32,16 +30,9 @@ AnsiString BatchResult::FailureSummary() const
 {
     if (failures.empty() || files < 2)
         return AnsiString();
-    AnsiString summary = "Done. " + AnsiString(std::to_string(Failed())) + " of " +
-                         AnsiString(std::to_string(files)) + " files failed";
-    return Failed() == 1 ? summary + ": " + failures.back().message : summary + ".";
+    return extract::FailureSummary(Failed(), files, failures.back().message);
 }
 
-AnsiString BatchResult::Counts() const
-{
-    auto count = [](std::size_t n) { return AnsiString(std::to_string(n)); };
-    return count(files) + (files == 1 ? " file: " : " files: ") + count(converted) +
-           " converted, " + count(skipped) + " skipped, " + count(Failed()) + " failed";
-}
+AnsiString BatchResult::Counts() const { return CountsLine(files, converted, skipped, Failed()); }
 
 } // namespace extract

@@ -1,18 +1,14 @@
 // What became of each file of a batch, and of the batch.
 #pragma once
 
+#include "extract/Messages.h"
+
 #include <base/AnsiString.h>
 
 #include <cstddef>
 #include <vector>
 
 namespace extract {
-
-// A file's names as they are shown: the input's and the output's, without their folders.
-struct FileNames {
-    AnsiString input;
-    AnsiString output;
-};
 
 enum class Outcome {
     Converted, // the output was written
@@ -24,10 +20,10 @@ struct FileResult {
     AnsiString path; // as given
     FileNames names;
     Outcome outcome = Outcome::Converted;
-    // Why the file failed, or that its output was kept, in a sentence that names it: "Cannot
-    // open x.snd: ...", "Skipped x.snd: x.WAV exists already".
-    AnsiString message;
-    // Something the user should know of a converted file; empty when nothing.
+    // Why the file failed, or that its output was kept: "Cannot open x.snd: ...", "Skipped
+    // x.snd: x.WAV exists already".
+    Message message;
+    // Something the user should know of a converted file (CutStreamWarning); empty when nothing.
     AnsiString warning;
 };
 
@@ -41,10 +37,10 @@ struct BatchResult {
     std::size_t Failed() const { return failures.size(); }
     void Add(const FileResult& file);
     void Add(const BatchResult& other);
-    // The closing line of a batch in which more than one file was given and any failed:
-    // "Done. 1 of 3 files failed: <why>", or "Done. 2 of 3 files failed."; empty otherwise.
+    // The closing line of a batch in which more than one file was given and any failed, as
+    // Messages.h words it; empty otherwise.
     AnsiString FailureSummary() const;
-    // "3 files: 1 converted, 1 skipped, 1 failed".
+    // How many files were converted, skipped and failed, as Messages.h words it.
     AnsiString Counts() const;
 };
 

@@ -1,10 +1,11 @@
-// The decoder fed any bytes, with the window starting wherever the input's first four bytes
-// say and the streams' buffers as large as the next two choose. It must agree with a plain
-// decoding of the same bytes in memory, with the streams' own buffers and with the chosen ones:
-// the same samples (at least one, at most 16 per token), a call per group, the tenths in
-// rising order, whether it read past the end; and the same with the memory of the inputs before
-// kept, and the tenths the same without a call per group. For a stream that refers only to bytes it
-// has produced, the output must not depend on the window's start.
+// The decoder fed any bytes, with the streams' buffers as large as the input's fifth and sixth
+// bytes choose. It must agree with a plain decoding of the same bytes in memory whose sample
+// window starts wherever the first four bytes say (it starts as silence, so no output depends
+// on where), with the streams' own buffers and with the chosen ones: the same samples (at least
+// one, at most 16 per token), a call per group, the tenths in rising order, whether it read past
+// the end; and the same with the memory of the inputs before kept. A stream that refers only to
+// bytes it has produced decodes the same with both, and without a call per group (the same
+// tenths).
 #include "FuzzCheck.h"
 
 #include "extract/Decoder.h"
@@ -69,7 +70,7 @@ struct Buffers {
 
 // Read buffers of 8 to 263 bytes end within a few groups, each at any byte of a group (a
 // syscall per refill, so no smaller ones). Output blocks of 1 to 128 bytes end within every
-// group or two; larger ones are below and above the window's 4096 bytes.
+// group or two; larger ones are below and above the sample window's 4096 bytes.
 std::size_t readBufferSize(std::uint8_t code) { return 8u + code; }
 std::size_t outputBlockSize(std::uint8_t code)
 {
@@ -93,7 +94,7 @@ struct Harness : extract::DecodeObserver {
     }
 
     // memory: kept from the decodes before, or none of its own.
-    Decoded decode(const Bytes& stream, int windowStart, Buffers buffers = {},
+    Decoded decode(const Bytes& stream, Buffers buffers = {},
                    extract::DecodeMemory* memory = nullptr)
     {
         input.assign(stream);
@@ -107,8 +108,8 @@ struct Harness : extract::DecodeObserver {
         statuses.clear();
         groups = 0;
         extract::DecodeResult result =
-            extract::ExtractPcm(in, out, static_cast<std::uint32_t>(stream.size()), windowStart, 0,
-                                *this, extract::kMaxWaveSamples, memory);
+            extract::ExtractPcm(in, out, static_cast<std::uint32_t>(stream.size()), 0, *this,
+                                extract::kMaxWaveSamples, memory);
         crt::fclose(in);
         FUZZ_CHECK(crt::fclose(out) == 0, "writing to memory failed");
         FUZZ_CHECK(result.end == extract::DecodeEnd::Finished, "the decode did not finish");
@@ -120,7 +121,8 @@ struct Harness : extract::DecodeObserver {
 };
 
 // The format read straight from memory: a flag byte, then per bit a literal or a two-byte
-// reference; a read past the end gives -1; the window starts zeroed, as the decoder's does.
+// reference; a read past the end gives -1; the sample window starts zeroed, as the decoder's
+// does, its write position at windowStart.
 struct Model {
     Bytes output;
     std::vector<std::string> statuses;
@@ -241,29 +243,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Harness harness;
     if (size < 7)
         return 0;
-    std::uint32_t start = 0;
-    std::memcpy(&start, data, 4);
-    int windowStart = static_cast<int>(start);
+    std::uint32_t windowStart = 0;
+    std::memcpy(&windowStart, data, 4);
     Buffers small{readBufferSize(data[4]), outputBlockSize(data[5])};
     Bytes stream(data + 6, data + size);
 
-    Model model = decodeInMemory(stream, start);
-    checkAgainstModel(harness.decode(stream, windowStart), model, stream.size());
-    checkAgainstModel(harness.decode(stream, windowStart, small, &harness.kept), model,
-                      stream.size());
+    Model model = decodeInMemory(stream, windowStart);
+    checkAgainstModel(harness.decode(stream), model, stream.size());
+    checkAgainstModel(harness.decode(stream, small, &harness.kept), model, stream.size());
 
     Bytes closed = selfContained(stream);
     if (closed.empty())
         return 0;
-    Decoded shifted = harness.decode(closed, windowStart, small);
-    checkAgainstModel(shifted, decodeInMemory(closed, start), closed.size());
+    Decoded inSmallBuffers = harness.decode(closed, small);
+    checkAgainstModel(inSmallBuffers, decodeInMemory(closed, windowStart), closed.size());
     // Without a call per group: the same samples and tenths.
     harness.tellsGroups = false;
-    Decoded atZero = harness.decode(closed, 0);
+    Decoded inItsOwn = harness.decode(closed);
     harness.tellsGroups = true;
-    FUZZ_CHECK(shifted.output == atZero.output,
-               "a self-contained stream depends on the window start %d", windowStart);
-    FUZZ_CHECK(atZero.statuses == shifted.statuses && atZero.groups == 0,
-               "without a call per group: %zu calls, or other tenths", atZero.groups);
+    FUZZ_CHECK(inSmallBuffers.output == inItsOwn.output,
+               "a self-contained stream decodes otherwise in small buffers");
+    FUZZ_CHECK(inItsOwn.statuses == inSmallBuffers.statuses && inItsOwn.groups == 0,
+               "without a call per group: %zu calls, or other tenths", inItsOwn.groups);
     return 0;
 }

@@ -49,6 +49,7 @@ TEST(PcmExtract, ConvertsEveryFileAndSaysSo)
 
 // What the command line says decides the exit status: 0 all done, 1 any failed or what it had
 // to write went nowhere, 2 wrong. Help and version go to standard output, all else to error.
+// What each command line asks for, or what is wrong with it, is command_line_test.cpp's.
 TEST(PcmExtract, ExitStatus)
 {
     TempDir dir;
@@ -67,30 +68,15 @@ TEST(PcmExtract, ExitStatus)
     } cases[] = {
         {"", 2, "pcm-extract: no file given\n" + usage},
         {"--bogus " + ok, 2, "pcm-extract: unknown option --bogus\n" + usage},
-        {"-x " + ok, 2, "unknown option -x\n"},
-        // A character of several bytes is named whole; an option's bytes are shown escaped.
-        {"-\xC3\xA9 " + ok, 2, "pcm-extract: unknown option -\xC3\xA9\n"},
-        {"-n\xC3 " + ok, 2, "pcm-extract: unknown option -\\xC3\n"},
-        {"'--\033]0;PWNED\007.snd' " + ok, 2,
-         "pcm-extract: unknown option --\\x1B]0;PWNED\\x07.snd\n"},
-        {"--quiet=yes " + ok, 2, "option --quiet takes no value"},
-        {ok + " -o", 2, "option -o needs a value"},
-        {"--output-dir= " + ok, 2, "the output folder is empty"},
         {"-o " + Quoted(dir / "none") + " " + ok, 2,
          "pcm-extract: cannot write into " + dir / "none" + ": No such file or directory\n"},
         {"-o " + Quoted(dir / "plain") + " " + ok, 2,
          "cannot write into " + dir / "plain" + ": not a folder"},
         {"-o " + Quoted(dir / "\033[2Jx") + " " + ok, 2,
          "pcm-extract: cannot write into " + dir / "\\x1B[2Jx: No such file or directory\n"},
-        {"-c " + ok + " " + ok, 2, "pcm-extract: option -c takes one file, not 2\n"},
-        {"-c -o " + Quoted(dir / "out") + " " + ok, 2,
-         "pcm-extract: options -c and -o exclude each other\n"},
-        {"- " + ok + " </dev/null", 2,
-         "pcm-extract: - (standard input) is converted alone, to standard output\n"},
         {"--help", 0, "", usage},
         {"-qh", 0, "", "  -n, --no-clobber"},
         {"--version", 0, "", "pcm-extract " PCM_VERSION "\n"},
-        {"--vers", 0, "", "pcm-extract " PCM_VERSION "\n"},
         {ok + " " + Quoted(dir / "none.snd"), 1,
          "pcm-extract: Cannot open " + dir / "none.snd" +
              ": No such file or directory\n"

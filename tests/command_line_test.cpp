@@ -28,23 +28,49 @@ std::vector<std::string> files(const CommandLine& line)
     return names;
 }
 
-TEST(CommandLine, OptionsAndFiles)
+// What a right command line asks for: the action, the files in their order and the options,
+// each of -n, -q and -c named by its letter when it is on.
+TEST(CommandLine, WhatItAsksFor)
 {
-    CommandLine line = ParseCommandLine(words({"-nq", "--out=w", "a.snd", "--", "-b.snd", "-"}));
-    ASSERT_EQ(line.action, CommandLine::Action::Wrong); // "-" goes alone
-    line = ParseCommandLine(words({"-nq", "--out=w", "a.snd", "--", "-b.snd"}));
-    EXPECT_EQ(line.action, CommandLine::Action::Convert);
-    EXPECT_TRUE(line.keepExisting);
-    EXPECT_TRUE(line.quiet);
-    EXPECT_EQ(line.outputFolder, "w");
-    EXPECT_EQ(files(line), (std::vector<std::string>{"a.snd", "-b.snd"}));
-
-    line = ParseCommandLine(words({"-"}));
-    EXPECT_EQ(line.action, CommandLine::Action::Convert);
-    EXPECT_TRUE(line.toStandardOutput);
-    line = ParseCommandLine(words({"--std", "x.snd"}));
-    EXPECT_TRUE(line.toStandardOutput);
-    EXPECT_EQ(files(line), (std::vector<std::string>{"x.snd"}));
+    using Action = CommandLine::Action;
+    struct Case {
+        std::vector<Argument> arguments;
+        Action action;
+        std::vector<std::string> files = {};
+        const char* outputFolder = "";
+        std::string on = "";
+    } cases[] = {
+        {words({"-nq", "--out=w", "a.snd", "--", "-b.snd"}),
+         Action::Convert,
+         {"a.snd", "-b.snd"},
+         "w",
+         "nq"},
+        {words({"-n", "-ow", "a.snd", "b.snd"}), Action::Convert, {"a.snd", "b.snd"}, "w", "n"},
+        {words({"-qn", "--output-dir", "w", "a.snd"}), Action::Convert, {"a.snd"}, "w", "nq"},
+        {words({"--", "-q"}), Action::Convert, {"-q"}},
+        {words({"-"}), Action::Convert, {"-"}, "", "c"},
+        {words({"--std", "x.snd"}), Action::Convert, {"x.snd"}, "", "c"},
+        {words({"--help"}), Action::Help},
+        {words({"-qh"}), Action::Help},
+        {words({"a.snd", "-h", "--bogus"}), Action::Help},
+        {words({"--version"}), Action::Version},
+        {words({"--vers"}), Action::Version},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const Argument& word : c.arguments)
+            line += " " + word.text;
+        SCOPED_TRACE(line);
+        CommandLine parsed = ParseCommandLine(c.arguments);
+        EXPECT_EQ(parsed.action, c.action) << parsed.error;
+        if (c.action != Action::Convert)
+            continue;
+        EXPECT_EQ(files(parsed), c.files);
+        EXPECT_EQ(parsed.outputFolder, c.outputFolder);
+        EXPECT_EQ(parsed.keepExisting, c.on.find('n') != std::string::npos);
+        EXPECT_EQ(parsed.quiet, c.on.find('q') != std::string::npos);
+        EXPECT_EQ(parsed.toStandardOutput, c.on.find('c') != std::string::npos);
+    }
 }
 
 TEST(CommandLine, WhatIsWrong)
@@ -54,14 +80,27 @@ TEST(CommandLine, WhatIsWrong)
         std::string error;
     } cases[] = {
         {words({}), "no file given"},
+        {words({"-q"}), "no file given"},
         {words({"-c", "a", "b"}), "option -c takes one file, not 2"},
+        {words({"-c", "a", "a"}), "option -c takes one file, not 2"},
         {words({"-c", "-o", "w", "a"}), "options -c and -o exclude each other"},
         {words({"-", "a"}), "- (standard input) is converted alone, to standard output"},
+        {words({"-nq", "--out=w", "a.snd", "--", "-b.snd", "-"}),
+         "- (standard input) is converted alone, to standard output"},
         {words({"-o", "w", "-"}), "- (standard input) is converted alone, to standard output"},
         {words({"--qu=1", "a"}), "option --quiet takes no value"},
+        {words({"--quiet=yes", "a"}), "option --quiet takes no value"},
         {words({"-o"}), "option -o needs a value"},
+        {words({"a", "-o"}), "option -o needs a value"},
+        {words({"--output-dir=", "a"}), "the output folder is empty"},
+        {words({"--bogus", "a"}), "unknown option --bogus"},
+        {words({"-x", "a"}), "unknown option -x"},
+        // A character of several bytes is named whole; an option's other bytes are escaped.
         {words({"--\x1B[2J"}), "unknown option --\\x1B[2J"},
+        {words({"--\x1B]0;PWNED\x07.snd", "a"}), "unknown option --\\x1B]0;PWNED\\x07.snd"},
+        {words({"-\xC3\xA9", "a"}), "unknown option -\xC3\xA9"},
         {words({"-q\xC3\xA9"}), "unknown option -\xC3\xA9"},
+        {words({"-n\xC3", "a"}), "unknown option -\\xC3"},
         {words({"-\xE6\x97\xA5x"}), "unknown option -\xE6\x97\xA5"},
         {words({"-\x9B"}), "unknown option -\\x9B"},
         {words({"/?"}), ""}, // a file of that name here

@@ -1,5 +1,5 @@
 // The decoder on byte-exact examples: literals, references, the stop test, reads past the end,
-// the window's wrap, the progress in tenths, and where it stops early.
+// the sample window's far end, the progress in tenths, and where it stops early.
 #include "extract/Decoder.h"
 #include "support/CaseNames.h"
 #include "support/Streams.h"
@@ -21,8 +21,7 @@ struct DecodeCase {
     const char* name;
     Bytes input;
     Bytes expected;
-    std::vector<std::string> tenths; // as the window shows them; empty: not checked
-    int windowStart = 0;
+    std::vector<std::string> tenths; // as the faces show them; empty: not checked
     int startOffset = 0;
     std::uint32_t inputLength = 0; // 0: the input's length less startOffset
 };
@@ -91,7 +90,8 @@ std::vector<DecodeCase> cases()
          {"Extracting... 00%", "Extracting... 50%"}},
         everyTenth(),
         {"a lone flag byte reads one literal past the end", {0x00}, {0x7F}},
-        // Distance 3839 lands before the start of the stream: the window holds silence there.
+        // Distance 3839 lands before the start of the stream: the sample window holds silence
+        // there.
         {"a flag byte with bit 7 set at the end copies one byte",
          concat({literalStream(Bytes(8, 0x05)), {0x80}}), concat({repeat(0x85, 8), {0x80}})},
         {"a reference cut after its first byte copies one byte", {0x80, 0x05}, {0x80}},
@@ -103,12 +103,7 @@ std::vector<DecodeCase> cases()
          {0x91, 0xA2, 0x80, 0x80, 0x91, 0xA2, 0x80, 0x80, 0xB3}},
         referenceFromBehindTheStartInPlace(),
         distanceZero(),
-        {"a reference across the window's end",
-         {0x08, 0x01, 0x02, 0x03, 0x04, 0x02, 0x30, 0x05, 0x06, 0x07},
-         {0x81, 0x82, 0x83, 0x84, 0x83, 0x84, 0x83, 0x84, 0x85, 0x86, 0x87},
-         {},
-         4091},
-        {"the same with the window starting at 0",
+        {"a reference over the two bytes before it, between literals",
          {0x08, 0x01, 0x02, 0x03, 0x04, 0x02, 0x30, 0x05, 0x06, 0x07},
          {0x81, 0x82, 0x83, 0x84, 0x83, 0x84, 0x83, 0x84, 0x85, 0x86, 0x87}},
         {"bytes beyond the input length are not read",
@@ -116,13 +111,11 @@ std::vector<DecodeCase> cases()
          {0x80, 0xFF, 0x80, 0xFF, 0x80, 0xFF, 0x00},
          {},
          0,
-         0,
          6},
         {"a stream from an offset; progress counts from the file's start",
          {0xAA, 0xBB, 0xCC, 0x20, 0x00, 0x7F, 0x02, 0x30, 0x80},
          {0x80, 0xFF, 0x80, 0xFF, 0x80, 0xFF, 0x00},
          {"Extracting... 50%"},
-         0,
          3,
          6},
     };
@@ -130,7 +123,7 @@ std::vector<DecodeCase> cases()
 
 void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.name; }
 
-// Records what the decoder tells, in the window's words.
+// Records what the decoder tells, in the faces' words.
 struct Recorder : extract::DecodeObserver {
     void Group() override { ++groups; }
     bool TellsGroups() const override { return tellsGroups; }
@@ -152,7 +145,7 @@ struct Decode {
     Bytes output;
 };
 Decode decodeFile(const std::string& inPath, const std::string& outPath, std::uint32_t length,
-                  Recorder& recorder, int windowStart = 0, int startOffset = 0,
+                  Recorder& recorder, int startOffset = 0,
                   std::uint64_t sampleLimit = extract::kMaxWaveSamples,
                   extract::DecodeMemory* memory = nullptr)
 {
@@ -160,8 +153,8 @@ Decode decodeFile(const std::string& inPath, const std::string& outPath, std::ui
     crt::FILE* out = crt::fopen(outPath.c_str(), "wb");
     EXPECT_TRUE(in && out);
     Decode decode;
-    decode.result = extract::ExtractPcm(in, out, length, windowStart, startOffset, recorder,
-                                        sampleLimit, memory);
+    decode.result =
+        extract::ExtractPcm(in, out, length, startOffset, recorder, sampleLimit, memory);
     crt::fclose(in);
     crt::fclose(out);
     decode.output = readFile(outPath);
@@ -181,8 +174,7 @@ TEST_P(DecoderTest, DecodesExactly)
                                               : static_cast<std::uint32_t>(c.input.size()) -
                                                     static_cast<std::uint32_t>(c.startOffset);
     Recorder recorder;
-    Decode decode =
-        decodeFile(dir / "in.snd", dir / "out.raw", length, recorder, c.windowStart, c.startOffset);
+    Decode decode = decodeFile(dir / "in.snd", dir / "out.raw", length, recorder, c.startOffset);
     EXPECT_EQ(decode.output, c.expected);
     EXPECT_EQ(decode.result.end, extract::DecodeEnd::Finished);
     EXPECT_EQ(decode.result.samples, c.expected.size());
@@ -193,7 +185,7 @@ TEST_P(DecoderTest, DecodesExactly)
 
 INSTANTIATE_TEST_SUITE_P(Examples, DecoderTest, ::testing::ValuesIn(cases()), NameFromCase());
 
-// The window pumps its messages at every group: one call per flag byte.
+// The main form pumps its messages at every group: one call per flag byte.
 TEST(Decoder, TellsEveryGroup)
 {
     TempDir dir;
@@ -204,8 +196,8 @@ TEST(Decoder, TellsEveryGroup)
 }
 
 // A batch keeps the decoder's memory from file to file, and the command line takes no call per
-// group: every example decodes the same one after another, with the same tenths, the window
-// left by the one before whatever it was.
+// group: every example decodes the same one after another, with the same tenths, whatever the
+// one before left in the window.
 TEST(Decoder, DecodesTheSameInMemoryKeptAndWithoutGroupCalls)
 {
     TempDir dir;
@@ -220,9 +212,8 @@ TEST(Decoder, DecodesTheSameInMemoryKeptAndWithoutGroupCalls)
                                              static_cast<std::uint32_t>(c.startOffset);
             Recorder recorder;
             recorder.tellsGroups = round == 1;
-            Decode decode =
-                decodeFile(dir / "in.snd", dir / "out.raw", length, recorder, c.windowStart,
-                           c.startOffset, extract::kMaxWaveSamples, &memory);
+            Decode decode = decodeFile(dir / "in.snd", dir / "out.raw", length, recorder,
+                                       c.startOffset, extract::kMaxWaveSamples, &memory);
             EXPECT_EQ(decode.output, c.expected);
             EXPECT_EQ(decode.result.samples, c.expected.size());
             if (!c.tenths.empty()) {
@@ -286,7 +277,7 @@ TEST(Decoder, AFailedReadOrWriteEndsTheDecode)
                 [&, seen = 0](FileCall call, int, std::size_t) mutable {
                     return call == c.failing && ++seen == c.nth ? EIO : 0;
                 });
-            result = extract::ExtractPcm(in, out, static_cast<std::uint32_t>(1 << 20) / 8 * 9, 0, 0,
+            result = extract::ExtractPcm(in, out, static_cast<std::uint32_t>(1 << 20) / 8 * 9, 0,
                                          recorder);
         }
         EXPECT_LE(crt::ftell(in), 2 * 65536);
@@ -357,16 +348,15 @@ TEST(Decoder, StopsPastTheSampleLimit)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.limit);
         Recorder recorder;
-        Decode decode =
-            decodeFile(dir / "in.snd", dir / "out.raw", static_cast<std::uint32_t>(input.size()),
-                       recorder, 0, 0, c.limit);
+        Decode decode = decodeFile(dir / "in.snd", dir / "out.raw",
+                                   static_cast<std::uint32_t>(input.size()), recorder, 0, c.limit);
         EXPECT_EQ(decode.result.end, c.end);
         EXPECT_LE(decode.result.samples, c.mostSamples);
         EXPECT_EQ(decode.result.samples, decode.output.size());
     }
 }
 
-// The read buffer and the output blocks may end anywhere in a group, and the window reaches
+// The read buffer and the output blocks may end anywhere in a group, and the sample window reaches
 // back over the end of the last block written: a long stream of every kind of token decodes
 // the same whatever their sizes, with the same groups and tenths.
 TEST(Decoder, DecodesTheSameWhateverTheBufferSizes)
@@ -399,7 +389,7 @@ TEST(Decoder, DecodesTheSameWhateverTheBufferSizes)
         }
         Recorder recorder;
         extract::DecodeResult result =
-            extract::ExtractPcm(in, out, static_cast<std::uint32_t>(input.size()), 0, 0, recorder);
+            extract::ExtractPcm(in, out, static_cast<std::uint32_t>(input.size()), 0, recorder);
         crt::fclose(in);
         crt::fclose(out);
         EXPECT_EQ(readFile(dir / "out.raw"), expected);

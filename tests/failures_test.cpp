@@ -5,6 +5,9 @@
 #include "forms/WindowTexts.h"
 #include "support/Fixtures.h"
 
+#include "extract/OutputName.h"
+
+#include <cerrno>
 #include <optional>
 #include <utility>
 
@@ -150,7 +153,7 @@ TEST(FailureList, ShowsControlCharactersEscaped)
 {
     extract::FileResult failure;
     failure.path = "/tmp/a\nb\\c.snd";
-    failure.message = "Cannot open a\\x0Ab\\\\c.snd: No such file or directory";
+    failure.message = {extract::Reason::OpenFailed, extract::NamesOf(failure.path, ""), ENOENT};
     EXPECT_EQ(TFailuresForm::ListOf({failure}).str(),
               "/tmp/a\\x0Ab\\\\c.snd\n    Cannot open a\\x0Ab\\\\c.snd: No such file or directory");
     EXPECT_EQ(TFailuresForm::ListOf({}).str(), "");

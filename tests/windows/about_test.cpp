@@ -184,11 +184,17 @@ TEST_F(AboutTest, OpensWithAClickOnTheButtonsCentreAfterAStatusLineOf200Characte
     POINT screen = centre;
     ClientToScreen(mainWindow(), &screen);
     SetCursorPos(screen.x, screen.y);
+    // The press and the release carry the point: a warp alone may still be on its way to the
+    // window system when the press comes, and the press then lands where the mouse was.
     INPUT clicks[2] = {};
-    clicks[0].type = clicks[1].type = INPUT_MOUSE;
-    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, clicks, sizeof(INPUT));
+    for (INPUT& click : clicks) {
+        click.type = INPUT_MOUSE;
+        click.mi.dx = (2 * screen.x + 1) * 65536 / (2 * GetSystemMetrics(SM_CXSCREEN));
+        click.mi.dy = (2 * screen.y + 1) * 65536 / (2 * GetSystemMetrics(SM_CYSCREEN));
+    }
+    clicks[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP;
+    ASSERT_EQ(SendInput(2, clicks, sizeof(INPUT)), 2u);
     pumpUntil([&] { return seen.seen && !IsWindowVisible(Form2->Handle); }, 10000);
     visit = nullptr;
     EXPECT_TRUE(seen.seen) << "the About window did not open";
