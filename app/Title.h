@@ -2,4 +2,6 @@
 // caption of its error boxes.
 #pragma once
 
-inline constexpr const char* kApplicationTitle = "Velmora Tesk PCM Extractor v1.1";
+#include <pcm/Project.h>
+
+inline constexpr const char* kApplicationTitle = "Velmora Tesk PCM Extractor v" PCM_VERSION_TEXT;

@@ -13,7 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
+#include <memory>
 
 namespace {
 
@@ -62,13 +62,9 @@ int main(int argc, char** argv)
     qInstallMessageHandler(previous);
     InstallBackend(std::move(backend));
 
-    std::string commandLine;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1)
-            commandLine += ' ';
-        commandLine += argv[i];
-    }
-    int result = WinMain(nullptr, nullptr, commandLine.data(), SW_SHOWNORMAL);
+    // The program reads nothing from its command line; Qt has taken its own options from argv.
+    char noArguments[] = "";
+    int result = WinMain(nullptr, nullptr, noArguments, SW_SHOWNORMAL);
 
     Application->DestroyForms();
     InstallBackend(nullptr);

@@ -15,6 +15,7 @@
 
 #include "app/Title.h"
 #include "extract/Converter.h"
+#include "extract/StatusTexts.h"
 #include "forms/About.h"
 #include "forms/Main.h"
 
@@ -149,7 +150,7 @@ WindowRun dropOnWindow(QWidget* window, const std::string& path, PaintCounter& c
     auto stop = Clock::now();
     Usage after = usageNow();
     repaint.stop();
-    if (!drop.isAccepted() || Form1->L_Status->Caption.get() != "Done.") {
+    if (!drop.isAccepted() || Form1->L_Status->Caption.get() != extract::kDoneText) {
         std::fprintf(stderr, "the window did not convert the drop: %s\n",
                      Form1->L_Status->Caption.get().c_str());
         std::exit(1);

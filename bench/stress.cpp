@@ -233,7 +233,7 @@ int nested(int depth)
     });
     int level = 0;
     std::set<std::string> started; // a nested drop's end shows the interrupted file's name again
-    backend.TextChanged = [&](TControl& control) {
+    backend.TextShown = [&](TControl& control) {
         if (&control == Form1->L_FileName && started.insert(control.Caption.get().str()).second)
             deepest = std::max(deepest, ++level);
         if (&control == Form1->L_Status && control.Caption.get() == "Done.")
@@ -245,7 +245,7 @@ int nested(int depth)
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     backend.SetPumpHook(nullptr);
-    backend.TextChanged = nullptr;
+    backend.TextShown = nullptr;
     ::getrusage(RUSAGE_SELF, &usage);
     long peakDuring = usage.ru_maxrss;
 

@@ -1,6 +1,6 @@
 #include "cli/TerminalView.h"
 
-#include <cstdio>
+#include "extract/StatusTexts.h"
 
 void TerminalView::FileStarted(const extract::FileNames& names)
 {
@@ -16,9 +16,7 @@ void TerminalView::Tenth(int tenth)
 {
     if (quiet_)
         return;
-    char text[32];
-    std::snprintf(text, sizeof text, "Extracting... %d0%%", tenth);
-    showStatus(text);
+    showStatus(extract::ProgressText(tenth));
 }
 
 void TerminalView::FileEnded(const extract::FileResult& result)
@@ -26,7 +24,7 @@ void TerminalView::FileEnded(const extract::FileResult& result)
     switch (result.outcome) {
     case extract::Outcome::Converted:
         if (!quiet_)
-            showStatus("Done.");
+            showStatus(extract::kDoneText);
         break;
     case extract::Outcome::Kept:
         if (!quiet_)

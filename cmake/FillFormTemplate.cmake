@@ -1,8 +1,10 @@
 # Writes a form description from its template, with the icon file's bytes as binary data:
 # @MAINICON@ becomes the icon file and @MAINICON_PICTURE@ a picture holding it (the graphic's
 # class name, TIcon, as a short string in front), both as hexadecimal lines at the
-# placeholder's indentation.
-# Run with -DTEMPLATE=<file.dfm.in> -DICON=<file.ico> -DOUTPUT=<file.dfm>.
+# placeholder's indentation. In quoted strings, @MAINTAINER_NAME@, @MAINTAINER_MAIL@ and
+# @HOMEPAGE@ become the project's.
+# Run with -DTEMPLATE=<file.dfm.in> -DICON=<file.ico> -DOUTPUT=<file.dfm>
+#          -DMAINTAINER_NAME=<name> -DMAINTAINER_MAIL=<address> -DHOMEPAGE=<address>.
 file(READ "${TEMPLATE}" text)
 file(READ "${ICON}" icon HEX)
 string(TOUPPER "${icon}" icon)
@@ -23,6 +25,10 @@ endfunction()
 
 fill(MAINICON_PICTURE "${picture}")
 fill(MAINICON "${icon}")
+foreach(placeholder MAINTAINER_NAME MAINTAINER_MAIL HOMEPAGE)
+  string(REPLACE "'" "''" quoted "${${placeholder}}") # a quote inside a string is doubled
+  string(REPLACE "@${placeholder}@" "${quoted}" text "${text}")
+endforeach()
 if(text MATCHES "@[A-Z_]+@")
   message(FATAL_ERROR "${TEMPLATE}: a placeholder is left: ${CMAKE_MATCH_0}")
 endif()

@@ -14,11 +14,14 @@ function(pcm_embed_resource target name input)
 endfunction()
 
 # pcm_form_description(<output> <template>): writes the form description <output> from its
-# template with the application icon filled in (see FillFormTemplate.cmake).
+# template with the application icon, the maintainer and the home page filled in (see
+# FillFormTemplate.cmake).
 function(pcm_form_description output template)
   add_custom_command(
     OUTPUT "${output}"
     COMMAND "${CMAKE_COMMAND}" -DTEMPLATE=${template} -DICON=${PCM_ICON_FILE} -DOUTPUT=${output}
+            "-DMAINTAINER_NAME=${PCM_MAINTAINER_NAME}" "-DMAINTAINER_MAIL=${PCM_MAINTAINER_MAIL}"
+            "-DHOMEPAGE=${PROJECT_HOMEPAGE_URL}"
             -P "${PROJECT_SOURCE_DIR}/cmake/FillFormTemplate.cmake"
     DEPENDS "${template}" "${PCM_ICON_FILE}" pcm_icon
             "${PROJECT_SOURCE_DIR}/cmake/FillFormTemplate.cmake"

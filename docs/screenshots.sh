@@ -55,7 +55,7 @@ sleep 1
 head -c 300000 /dev/urandom >"$work/Track01.snd"
 "$build/app/pcm-extractor" 2>"$work/stderr" &
 app=$!
-main=$(xdotool search --sync --name 'PCM Extractor v1.1' | head -1)
+main=$(xdotool search --sync --name 'PCM Extractor v[0-9]' | head -1)
 sleep 1
 
 # Drag the file from the source window (at the top-left corner) onto the main window.

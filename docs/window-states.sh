@@ -52,7 +52,7 @@ shoot() { # window file [extra height]
 start() { # [NAME=VALUE...]
     env "$@" "$build/app/pcm-extractor" 2>>"$work/stderr" &
     app=$!
-    main=$(xdotool search --sync --name 'PCM Extractor v1.1' | head -1)
+    main=$(xdotool search --sync --name 'PCM Extractor v[0-9]' | head -1)
     sleep 1
 }
 
@@ -65,7 +65,7 @@ stop() {
 drag() {
     # With the sanitizers on, what the drag source's D-Bus library keeps at exit is not ours.
     LSAN_OPTIONS="suppressions=$here/../tests/gui/x/leaks.supp" \
-        "$build/tests/gui/pcm-drag-source" "$@" >"$work/drag" 2>/dev/null &
+        "$build/tests/drag_source/pcm-drag-source" "$@" >"$work/drag" 2>/dev/null &
     xdotool search --sync --name pcm-drag-source >/dev/null
     sleep 1
     set -- $(frame_of "$main")

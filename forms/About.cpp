@@ -1,7 +1,5 @@
 #include "forms/About.h"
 
-#include <shellapi.h>
-
 TForm2* Form2 = nullptr;
 
 TForm2::TForm2(TComponent* Owner)
@@ -15,14 +13,6 @@ TForm2::TForm2(TComponent* Owner)
 
 TForm2::~TForm2() = default;
 
-void TForm2::Label3Click(TObject*)
-{
-    AnsiString address = Label3->Caption;
-    ShellExecuteA(nullptr, nullptr, address.c_str(), nullptr, nullptr, SW_HIDE);
-}
+void TForm2::Label3Click(TObject*) { OpenDocument(Label3->Caption); }
 
-void TForm2::Label4Click(TObject*)
-{
-    AnsiString address = Label4->Caption;
-    ShellExecuteA(nullptr, nullptr, address.c_str(), nullptr, nullptr, SW_HIDE);
-}
+void TForm2::Label4Click(TObject*) { OpenDocument(Label4->Caption); }

@@ -5,8 +5,7 @@
 #include "forms/WindowTexts.h"
 
 #include "extract/OutputName.h"
-
-#include <cstdio>
+#include "extract/StatusTexts.h"
 
 TForm1* Form1 = nullptr;
 
@@ -33,10 +32,10 @@ void TForm1::FilesDropped(const std::vector<TDroppedItem>& Items)
     std::vector<AnsiString> paths;
     std::vector<TDroppedItem> refused;
     for (const TDroppedItem& item : Items) {
-        if (item.Refusal.IsEmpty())
-            paths.push_back(item.Path);
-        else
+        if (item.Refused())
             refused.push_back(item);
+        else
+            paths.push_back(item.Path);
     }
     ConvertDrop(paths, refused);
 }
@@ -62,7 +61,7 @@ void TForm1::ConvertDrop(const std::vector<AnsiString>& paths,
         result.path = item.Path;
         result.names = {extract::ShownPath(item.Path), "none."};
         result.outcome = extract::Outcome::Failed;
-        result.message = item.Refusal;
+        result.message = texts::RefusalMessage(item);
         FileStarted(result.names);
         FileEnded(result);
     }
@@ -116,12 +115,7 @@ void TForm1::FileStarted(const extract::FileNames& names)
     L_OutFile->Caption = names.output;
 }
 
-void TForm1::Tenth(int tenth)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "Extracting... %d0%%", tenth);
-    ShowStatus(text);
-}
+void TForm1::Tenth(int tenth) { ShowStatus(AnsiString(extract::ProgressText(tenth))); }
 
 void TForm1::FileEnded(const extract::FileResult& result)
 {
@@ -129,7 +123,7 @@ void TForm1::FileEnded(const extract::FileResult& result)
     if (result.outcome != extract::Outcome::Converted)
         ShowStatus(result.message);
     else if (!result.warning.IsEmpty())
-        ShowStatus("Done. " + result.warning);
+        ShowStatus(AnsiString(extract::kDoneText) + " " + result.warning);
     else
-        ShowStatus("Done.");
+        ShowStatus(extract::kDoneText);
 }

@@ -67,10 +67,11 @@ TEST_F(AppTest, ItemsThatAreNoFilesAreToldAndCountAsFailed)
     const std::string web = "Cannot open http://x/y.snd: not a file on this computer";
     const std::string remote = "Cannot open file://elsewhere/a.snd: not a file on this computer";
     writeFile(dir / "one.snd", literalStream(kRaw));
-    auto file = [&] { return TDroppedItem{AnsiString(dir / "one.snd"), AnsiString()}; };
+    auto file = [&] { return TDroppedItem{AnsiString(dir / "one.snd")}; };
     auto refused = [](const std::string& why) {
         const std::size_t start = std::string_view("Cannot open ").size();
-        return TDroppedItem{AnsiString(why.substr(start, why.find(": ") - start)), why};
+        return TDroppedItem{AnsiString(why.substr(start, why.find(": ") - start)),
+                            TDropRefusal::NotOnThisComputer};
     };
     struct Case {
         std::vector<TDroppedItem> items;
@@ -125,7 +126,7 @@ TEST_F(AppTest, NestedDropShowsItsFilesThenTheInterruptedOneAgain)
     writeFile(dir / "inner.snd", literalStream(kRaw));
     writeFile(dir / "busy.dat", literalStream(kRaw)); // would write busy.WAV too
     std::vector<std::string> shown;
-    backend->TextChanged = [&](TControl& control) {
+    backend->TextShown = [&](TControl& control) {
         shown.push_back(control.Name.str() + ": " + control.Caption.get().str());
     };
     bool posted = false;

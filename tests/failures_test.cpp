@@ -1,6 +1,7 @@
 // The files of a drop that failed, findable from the main window: the status line's hint holds
 // its whole text, and a click on a status line that tells of failures lists them all, each with
 // its path and why.
+#include "extract/StatusTexts.h"
 #include "forms/Failures.h"
 #include "forms/WindowTexts.h"
 #include "support/Fixtures.h"
@@ -61,13 +62,11 @@ TEST_F(FailuresTest, EveryFailureOfTheDropAndOfTheDropsNestedInItIsListed)
     writeFile(dir / "fine.snd", literalStream(kRaw));
     bool nested = false;
     backend->SetPumpHook([&] {
-        if (!nested && status() == "Extracting... 50%") {
+        if (!nested && status() == extract::ProgressText(5)) {
             nested = true;
-            backend->PostDropItems(
-                *Form1,
-                {{"http://x/y.snd", "Cannot open http://x/y.snd: not a file on this computer"},
-                 {AnsiString(dir / "gone.snd"), AnsiString()},
-                 {AnsiString(dir / "fine.snd"), AnsiString()}});
+            backend->PostDropItems(*Form1, {{"http://x/y.snd", TDropRefusal::NotOnThisComputer},
+                                            {AnsiString(dir / "gone.snd")},
+                                            {AnsiString(dir / "fine.snd")}});
         }
     });
     drop({dir / "long.snd", dir / "missing.snd", dir / "empty.snd"});
@@ -121,8 +120,8 @@ TEST_F(FailuresTest, OnlyAStatusLineThatTellsOfFailuresOpensTheList)
 
     // The next drop's: a file that converts, with nothing failed.
     drop({dir / "fine.snd"});
-    EXPECT_EQ(status(), "Done.");
-    EXPECT_EQ(hint(), "Done.");
+    EXPECT_EQ(status(), extract::kDoneText);
+    EXPECT_EQ(hint(), extract::kDoneText);
     EXPECT_EQ(Form1->L_Status->Cursor, crDefault);
     EXPECT_EQ(Form1->LastDrop.Failed(), 0u);
     EXPECT_FALSE(clickStatus().has_value());
@@ -135,16 +134,32 @@ TEST_F(FailuresTest, OnlyAStatusLineThatTellsOfFailuresOpensTheList)
               dir / "gone.snd" + "\n    Cannot open gone.snd: No such file or directory");
 }
 
-// A refused item is named escaped, in the labels and in the list, as its refusal names it.
-TEST_F(FailuresTest, ARefusedItemIsShownEscaped)
+// A refused item is told with why, and named escaped, in the labels and in the list.
+TEST_F(FailuresTest, ARefusedItemIsToldWithWhyAndShownEscaped)
 {
-    const std::string refusal = "Cannot open http://x/\\x1B]0;y\\x07: not a file on this computer";
-    backend->PostDropItems(*Form1, {{"http://x/\x1B]0;y\x07", AnsiString(refusal)}});
-    Application->ProcessMessagesNow();
-    EXPECT_EQ(status(), refusal);
-    EXPECT_EQ(caption(Form1->L_FileName), "http://x/\\x1B]0;y\\x07");
-    EXPECT_EQ(caption(Form1->L_OutFile), "none.");
-    EXPECT_EQ(clickStatus(), "http://x/\\x1B]0;y\\x07\n    " + refusal);
+    struct Case {
+        TDropRefusal refusal;
+        const char* item;
+        std::string shown;
+        std::string message;
+    };
+    const Case cases[] = {
+        {TDropRefusal::NotOnThisComputer, "http://x/\x1B]0;y\x07", "http://x/\\x1B]0;y\\x07",
+         "Cannot open http://x/\\x1B]0;y\\x07: not a file on this computer"},
+        {TDropRefusal::NotAFileAddress, "file:a.snd", "file:a.snd",
+         "Cannot open file:a.snd: not the address of a file"},
+        {TDropRefusal::NameNotInCodePage, "/tmp/??.snd", "/tmp/??.snd",
+         "Cannot open /tmp/??.snd: its name has characters that this system's code page lacks"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        backend->PostDropItems(*Form1, {{c.item, c.refusal}});
+        Application->ProcessMessagesNow();
+        EXPECT_EQ(status(), c.message);
+        EXPECT_EQ(caption(Form1->L_FileName), c.shown);
+        EXPECT_EQ(caption(Form1->L_OutFile), "none.");
+        EXPECT_EQ(clickStatus(), c.shown + "\n    " + c.message);
+    }
 }
 
 // A path is listed as a message shows it: a control character in it cannot break the list's lines,

@@ -3,7 +3,10 @@
 #include "support/Fixtures.h"
 #include "support/Program.h"
 
+#include <pcm/Project.h>
 #include <vcl/Resources.h>
+
+#include <string_view>
 
 namespace {
 
@@ -19,6 +22,9 @@ Bytes mainIcon()
     std::optional<ResourceData> icon = FindResourceData("MAINICON");
     return icon ? Bytes(icon->data, icon->data + icon->size) : Bytes{};
 }
+
+// The width of an ASCII text at the forms' 12 px height on the nogui backend.
+constexpr int halfWidths(std::string_view text) { return 6 * static_cast<int>(text.size()); }
 
 TCustomForm* mainWindow() { return Form1; }
 TCustomForm* aboutWindow() { return Form2; }
@@ -139,19 +145,23 @@ INSTANTIATE_TEST_SUITE_P(
                     true},
         ControlCase{aboutWindow, "Image1", ControlKind::Image, {5, 6, 32, 32}, ""},
         ControlCase{aboutWindow, "Label1", ControlKind::Label, {44, 6, 186, 12}, kTitle},
-        ControlCase{aboutWindow, "Label2", ControlKind::Label, {44, 22, 54, 12}, "Orin Vale"},
+        ControlCase{aboutWindow,
+                    "Label2",
+                    ControlKind::Label,
+                    {44, 22, halfWidths(PCM_MAINTAINER_NAME), 12},
+                    PCM_MAINTAINER_NAME},
         ControlCase{aboutWindow,
                     "Label3",
                     ControlKind::Label,
-                    {6, 55, 204, 12},
-                    "https://pcm-extractor.example.org/",
+                    {6, 55, halfWidths(PCM_HOMEPAGE_URL), 12},
+                    PCM_HOMEPAGE_URL,
                     true,
                     true},
         ControlCase{aboutWindow,
                     "Label4",
                     ControlKind::Label,
-                    {6, 70, 126, 12},
-                    "orin.vale@example.org",
+                    {6, 70, halfWidths(PCM_MAINTAINER_MAIL), 12},
+                    PCM_MAINTAINER_MAIL,
                     true,
                     true},
         ControlCase{aboutWindow, "Label5", ControlKind::Label, {44, 37, 60, 12}, "Tinwhistle"}),

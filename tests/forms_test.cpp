@@ -1,7 +1,10 @@
 // The two windows while the program runs: how a drop and other messages are routed, the modal
 // About window and its links, closing during a batch, and exceptions in handlers.
+#include "extract/StatusTexts.h"
 #include "support/Fixtures.h"
 #include "support/Program.h"
+
+#include <pcm/Project.h>
 
 #include <algorithm>
 
@@ -10,7 +13,7 @@ namespace {
 constexpr Cardinal kMouseMove = 0x0200;
 
 std::string caption(TControl* control) { return control->Caption.get().str(); }
-bool converting() { return caption(Form1->L_Status).starts_with("Extracting"); }
+bool converting() { return caption(Form1->L_Status).starts_with(extract::kProgressPrefix); }
 bool aboutIsOpen() { return Form2->Modal(); }
 
 // Raw samples of a file long enough to span many pumps.
@@ -21,14 +24,14 @@ protected:
     void SetUp() override
     {
         ProgramTest::SetUp();
-        backend->TextChanged = [this](TControl& control) {
+        backend->TextShown = [this](TControl& control) {
             if (control.Name == "L_Status")
                 statusLog.push_back(caption(&control));
         };
     }
     void TearDown() override
     {
-        backend->TextChanged = nullptr;
+        backend->TextShown = nullptr;
         ProgramTest::TearDown();
     }
     std::string longFile(const std::string& name)
@@ -50,50 +53,8 @@ TEST_F(FormsTest, ADropReachesTheBatchOnceAndOtherMessagesTheDefaultHandling)
     });
     EXPECT_EQ(runProgram(), 0);
     EXPECT_EQ(readFile(dir / "one.WAV"), longWave());
-    EXPECT_EQ(std::count(statusLog.begin(), statusLog.end(), "Done."), 1);
+    EXPECT_EQ(std::count(statusLog.begin(), statusLog.end(), extract::kDoneText), 1);
     EXPECT_EQ(backend->DefaultHandled, std::vector<Cardinal>{kMouseMove});
-}
-
-TEST_F(FormsTest, AboutOpensOnTheMainWindowsCornerAsTheSameWindowEveryTime)
-{
-    struct Showing {
-        TForm2* form;
-        int left;
-        int top;
-        bool mainEnabled;
-    };
-    std::vector<Showing> showings;
-    auto openAbout = [&](int left, int top) {
-        return [&, left, top] {
-            Form1->intfMoved(left, top); // the user moved the main window
-            backend->PostClick(*Form1->B_About);
-        };
-    };
-    auto lookAndClose = [&] {
-        showings.push_back({Form2, Form2->Left, Form2->Top, Form1->Enabled});
-        backend->PostClick(*Form1->B_About); // the disabled main window takes no clicks
-        backend->PostClose(*Form2);
-    };
-    script.then(openAbout(120, 80))
-        .when(aboutIsOpen, lookAndClose)
-        .when([] { return !aboutIsOpen(); }, openAbout(300, 210))
-        .when(aboutIsOpen, lookAndClose);
-    EXPECT_EQ(runProgram(), 0);
-    ASSERT_EQ(showings.size(), 2u);
-    EXPECT_EQ(showings[0].left, 120);
-    EXPECT_EQ(showings[0].top, 80);
-    EXPECT_EQ(showings[1].left, 300);
-    EXPECT_EQ(showings[1].top, 210);
-    EXPECT_EQ(showings[0].form, showings[1].form);
-    EXPECT_FALSE(showings[0].mainEnabled);
-    EXPECT_FALSE(showings[1].mainEnabled);
-    EXPECT_TRUE(Form1->Enabled);
-    EXPECT_FALSE(Form2->Visible);
-    EXPECT_EQ(caption(Form2), "Velmora Tesk PCM Extractor\xE3\x81\xAB\xE3\x81\xA4\xE3\x81\x84"
-                              "\xE3\x81\xA6");
-    EXPECT_EQ(caption(Form2->Label1), kTitle);
-    EXPECT_EQ(backend->Shown, (std::vector<AnsiString>{"Form1", "Form2", "Form2"}));
-    EXPECT_TRUE(backend->ErrorBoxes.empty());
 }
 
 // The About button lies on top of the labels, whatever they show: a click on its centre after a
@@ -173,7 +134,7 @@ TEST_F(FormsTest, ClosingDuringABatchLetsEveryFileOfItFinish)
     EXPECT_TRUE(visibleAfterClose);
     for (const char* name : {"a.WAV", "b.WAV", "c.WAV"})
         EXPECT_EQ(readFile(dir / name), longWave()) << name;
-    EXPECT_EQ(std::count(statusLog.begin(), statusLog.end(), "Done."), 3);
+    EXPECT_EQ(std::count(statusLog.begin(), statusLog.end(), extract::kDoneText), 3);
 }
 
 class HandlerExceptionTest : public FormsTest, public ::testing::WithParamInterface<bool> {};
@@ -196,7 +157,7 @@ TEST_P(HandlerExceptionTest, OneErrorBoxAndTheLoopGoesOn)
     EXPECT_EQ(backend->ErrorBoxes[0].caption, kTitle);
     EXPECT_EQ(backend->ErrorBoxes[0].text, "The handler failed.");
     EXPECT_EQ(readFile(dir / "next.WAV"), longWave());
-    EXPECT_EQ(statusLog.back(), "Done.");
+    EXPECT_EQ(statusLog.back(), extract::kDoneText);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, HandlerExceptionTest, ::testing::Values(false, true),
@@ -204,9 +165,8 @@ INSTANTIATE_TEST_SUITE_P(Moments, HandlerExceptionTest, ::testing::Values(false,
                              return info.param ? "DuringAConversion" : "BetweenDrops";
                          });
 
-TEST_F(FormsTest, AddressLabelsHandTheirTextToTheShellAndNothingElseDoes)
+TEST_F(FormsTest, AddressLabelsHandTheirTextToTheDesktopAndNothingElseDoes)
 {
-    ShellRecorder shell;
     bool stillOpen = false;
     script.then([&] { backend->PostClick(*Form1->B_About); }).when(aboutIsOpen, [&] {
         for (TControl* control :
@@ -219,13 +179,10 @@ TEST_F(FormsTest, AddressLabelsHandTheirTextToTheShellAndNothingElseDoes)
         backend->PostClose(*Form2);
     });
     EXPECT_EQ(runProgram(), 0);
-    auto call = [](std::string file) {
-        return ShellCall{nullptr, true, false, std::move(file), true, true, SW_HIDE};
-    };
-    EXPECT_EQ(shell.calls, (std::vector<ShellCall>{call("https://pcm-extractor.example.org/"),
-                                                   call("orin.vale@example.org"), call("")}));
+    EXPECT_EQ(backend->OpenedDocuments,
+              (std::vector<AnsiString>{PCM_HOMEPAGE_URL, PCM_MAINTAINER_MAIL, ""}));
     EXPECT_TRUE(stillOpen);
-    EXPECT_TRUE(backend->ErrorBoxes.empty()); // the shell's failure is not reported
+    EXPECT_TRUE(backend->ErrorBoxes.empty()); // that nothing opened them is not reported
 }
 
 } // namespace

@@ -24,16 +24,16 @@ void QtAppTest::TearDown()
     settle();
 }
 
-QWidget* QtAppTest::widget(const TControl& control) { return QtBackend::WidgetOf(control); }
+QWidget* widget(const TControl& control) { return QtBackend::WidgetOf(control); }
 
-void QtAppTest::settle() { QCoreApplication::processEvents(); }
+void settle() { QCoreApplication::processEvents(); }
 
-bool QtAppTest::dragAndDrop(QWidget* target, const std::vector<std::string>& localPaths)
+bool dragAndDrop(QWidget* target, const std::vector<std::string>& localPaths)
 {
     return dragAndDropUris(target, uriListOf(localPaths));
 }
 
-bool QtAppTest::dragAndDropUris(QWidget* target, const QByteArray& uriList)
+bool dragAndDropUris(QWidget* target, const QByteArray& uriList)
 {
     QMimeData data;
     data.setData("text/uri-list", uriList);

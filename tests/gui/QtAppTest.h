@@ -16,17 +16,17 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    static QWidget* widget(const TControl& control);
-    // Dispatches whatever Qt has queued.
-    static void settle();
-    // A drag of these paths over the window, as a file manager makes it: enter, then drop if
-    // the enter was accepted. Returns whether the window took it.
-    static bool dragAndDrop(QWidget* target, const std::vector<std::string>& localPaths);
-    // The same with a URI list as the dragging program wrote it.
-    static bool dragAndDropUris(QWidget* target, const QByteArray& uriList);
-
     TempDir dir;
 };
+
+QWidget* widget(const TControl& control);
+// Dispatches whatever Qt has queued.
+void settle();
+// A drag of these paths over the window, as a file manager makes it: enter, then drop if the
+// enter was accepted. Returns whether the window took it.
+bool dragAndDrop(QWidget* target, const std::vector<std::string>& localPaths);
+// The same with a URI list as the dragging program wrote it.
+bool dragAndDropUris(QWidget* target, const QByteArray& uriList);
 
 std::string caption(const TControl& control);
 // The URI list a file manager writes for these paths: their bytes, percent-escaped.

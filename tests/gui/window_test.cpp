@@ -43,16 +43,6 @@ TEST_F(QtAppTest, WindowsHaveTheirFixedSizesAndFrames)
     }
 }
 
-TEST_F(QtAppTest, MainWindowIsCentredOnItsFirstShowing)
-{
-    QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-    QRect frame = widget(*Form1)->frameGeometry();
-    EXPECT_EQ(frame.topLeft(),
-              QPoint((screen.width() - frame.width()) / 2, (screen.height() - frame.height()) / 2));
-    EXPECT_EQ(Form1->Left, frame.left());
-    EXPECT_EQ(Form1->Top, frame.top());
-}
-
 TEST_F(QtAppTest, LabelsDrawInTheFacesStandingInForTheWindowsOnes)
 {
     Form2->Show();

@@ -7,7 +7,7 @@ void AppTest::SetUp()
     Application->Title = kTitle;
     Application->CreateForm(Form1);
     Application->CreateForm(Form2);
-    backend->TextChanged = [this](TControl& control) {
+    backend->TextShown = [this](TControl& control) {
         if (&control == Form1->L_Status)
             statusLog.push_back(control.Caption.get().str());
     };
@@ -15,7 +15,7 @@ void AppTest::SetUp()
 
 void AppTest::TearDown()
 {
-    backend->TextChanged = nullptr;
+    backend->TextShown = nullptr;
     Application->DestroyForms();
     Form1 = nullptr;
     Form2 = nullptr;

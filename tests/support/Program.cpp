@@ -1,7 +1,5 @@
 #include "support/Program.h"
 
-#include <winapi/shell_hooks.h>
-
 #include <windows.h>
 
 PumpScript& PumpScript::when(std::function<bool()> condition, std::function<void()> action)
@@ -59,15 +57,3 @@ ResourceOverride::~ResourceOverride()
     if (saved_)
         RegisterResource(name_.c_str(), saved_->data, saved_->size);
 }
-
-ShellRecorder::ShellRecorder()
-{
-    winapi::setShellExecuteHandler([this](HWND owner, LPCSTR operation, LPCSTR file,
-                                          LPCSTR parameters, LPCSTR directory, int show) {
-        calls.push_back({owner, operation == nullptr, file == nullptr, file != nullptr ? file : "",
-                         parameters == nullptr, directory == nullptr, show});
-        return reinterpret_cast<HINSTANCE>(std::uintptr_t{2}); // the shell found nothing to open
-    });
-}
-
-ShellRecorder::~ShellRecorder() { winapi::setShellExecuteHandler(nullptr); }

@@ -62,21 +62,3 @@ private:
     std::string text_;
     std::optional<ResourceData> saved_;
 };
-
-// ShellExecuteA calls, recorded instead of opening anything.
-struct ShellCall {
-    HWND owner;
-    bool operationIsNull;
-    bool fileIsNull;
-    std::string file;
-    bool parametersIsNull;
-    bool directoryIsNull;
-    int showCommand;
-    friend bool operator==(const ShellCall&, const ShellCall&) = default;
-};
-class ShellRecorder {
-public:
-    ShellRecorder();
-    ~ShellRecorder();
-    std::vector<ShellCall> calls;
-};

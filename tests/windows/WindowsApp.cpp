@@ -28,9 +28,9 @@ void WindowsApp::TearDown()
     pump();
 }
 
-void WindowsApp::pump() { Application->ProcessMessagesNow(); }
+void pump() { Application->ProcessMessagesNow(); }
 
-bool WindowsApp::pumpUntil(const std::function<bool()>& condition, DWORD timeoutMs)
+bool pumpUntil(const std::function<bool()>& condition, DWORD timeoutMs)
 {
     DWORD start = GetTickCount();
     for (;;) {
@@ -43,7 +43,7 @@ bool WindowsApp::pumpUntil(const std::function<bool()>& condition, DWORD timeout
     }
 }
 
-TempFolder::TempFolder()
+TempDir::TempDir()
 {
     wchar_t base[MAX_PATH];
     GetTempPathW(MAX_PATH, base);
@@ -56,7 +56,7 @@ TempFolder::TempFolder()
     }
 }
 
-std::vector<std::wstring> TempFolder::names() const
+std::vector<std::wstring> TempDir::list() const
 {
     std::vector<std::wstring> found;
     WIN32_FIND_DATAW entry;
@@ -73,9 +73,9 @@ std::vector<std::wstring> TempFolder::names() const
     return found;
 }
 
-TempFolder::~TempFolder()
+TempDir::~TempDir()
 {
-    for (const std::wstring& name : names()) {
+    for (const std::wstring& name : list()) {
         std::wstring path = *this / name;
         SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         if (!DeleteFileW(path.c_str()))

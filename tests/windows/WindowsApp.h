@@ -21,25 +21,25 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Lets messages through until the condition holds or the time is up; true if it held. The
-    // limit is generous: under qemu-i386 the 32-bit build runs many times slower.
-    static bool pumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 60000);
-    // Lets through what is pending now.
-    static void pump();
-
     HWND mainWindow() const { return Form1->Handle; }
 };
 
+// Lets messages through until the condition holds or the time is up; true if it held. The limit
+// is generous: under qemu-i386 the 32-bit build runs many times slower.
+bool pumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 60000);
+// Lets through what is pending now.
+void pump();
+
 // A fresh folder under the system's temporary folder, removed with its files afterwards.
-class TempFolder {
+class TempDir {
 public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
     std::wstring operator/(const std::wstring& name) const { return path_ + L"\\" + name; }
     // Names in the folder, sorted.
-    std::vector<std::wstring> names() const;
+    std::vector<std::wstring> list() const;
 
 private:
     std::wstring path_;

@@ -129,6 +129,7 @@ foreach(arch ${wine_archs})
     Drop "" "${here}/run-under-wine.sh|${tests_exe}|--gtest_filter=DropTest.*:ReplaceTest.*"
     Faults "" "${here}/run-under-wine.sh|${tests_exe}|--gtest_filter=Faults/FaultTest.*:Devices/DeviceTest.*:Lengths.*:KeepTest.*"
     About "" "${here}/run-under-wine.sh|${tests_exe}|--gtest_filter=AboutTest.*"
+    Backends "" "${here}/run-under-wine.sh|${tests_exe}|--gtest_filter=WindowPlacement.*:EventDelivery.*"
     Failures "" "${here}/run-under-wine.sh|${tests_exe}|--gtest_filter=FailuresTest.*"
     Application "" "${here}/run-under-wine.sh|${tests_exe}|--gtest_filter=ApplicationTest.*"
     CommandLine "" "${here}/run-under-wine.sh|${tests_exe}|--gtest_filter=CommandLine.*"

@@ -1,4 +1,4 @@
-// The About button as the mouse works it, and the modal About window it opens.
+// The About button as the mouse works it, and how the modal About window it opens looks.
 #include "WindowsApp.h"
 
 namespace {
@@ -6,9 +6,6 @@ namespace {
 // What a timer saw while the About window was up; the timer then closes it with its close box.
 struct ModalVisit {
     bool seen = false;
-    HWND about = nullptr;
-    RECT rect{};
-    bool mainEnabled = true;
     bool aboutActive = false;
     HWND focus = nullptr;
     int bluePixels = 0;      // in Label3, drawn as a link
@@ -93,9 +90,6 @@ void CALLBACK watchModal(HWND, UINT, UINT_PTR timer, DWORD)
     if (IsWindowVisible(about) && !visit->seen) {
         UpdateWindow(about);
         visit->seen = true;
-        visit->about = about;
-        visit->rect = windowRect(about);
-        visit->mainEnabled = IsWindowEnabled(Form1->Handle) != FALSE;
         visit->aboutActive = GetActiveWindow() == about;
         visit->focus = GetFocus();
         visit->bluePixels = countColour(windowOf(*Form2->Label3), RGB(0, 0, 255));
@@ -109,11 +103,9 @@ void CALLBACK watchModal(HWND, UINT, UINT_PTR timer, DWORD)
 
 class AboutTest : public WindowsApp {
 protected:
-    // Moves the main window as a user drags it, then clicks About and returns what was seen.
-    ModalVisit openAboutWith(int left, int top)
+    // Clicks About and returns what was seen.
+    ModalVisit openAbout()
     {
-        SetWindowPos(mainWindow(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        pump();
         ModalVisit seen;
         visit = &seen;
         SetTimer(nullptr, 0, 50, watchModal);
@@ -127,33 +119,17 @@ protected:
     }
 };
 
-TEST_F(AboutTest, OpensModallyOnTheMainWindowsCornerWhereverItWasMoved)
+// Where it opens: backends/window_placement_test.cpp. How it looks and takes the keys here.
+TEST_F(AboutTest, OpensActiveWithItsLinkInBlueItsIconUnscaledAndNoFocusOnTheButton)
 {
     if (Form2->Image1->Picture().Empty())
         Form2->Image1->SetPicture(mainIcon()); // until the form description carries it
-    ModalVisit first = openAboutWith(120, 90);
-    ASSERT_TRUE(first.seen) << "the About window did not open";
-    EXPECT_EQ(Form1->Left.get(), 120);
-    EXPECT_EQ(Form1->Top.get(), 90);
-    EXPECT_EQ(first.rect.left, 120);
-    EXPECT_EQ(first.rect.top, 90);
-    EXPECT_FALSE(first.mainEnabled) << "the main window takes no input while About is open";
-    EXPECT_TRUE(first.aboutActive);
-    EXPECT_NE(first.focus, windowOf(*Form1->B_About)) << "a speed button never takes the focus";
-    EXPECT_GT(first.bluePixels, 20) << "the address is drawn in blue";
-    EXPECT_EQ(first.iconMismatches, 0) << "the image shows its icon unscaled at 0, 0";
-
-    EXPECT_FALSE(IsWindowVisible(Form2->Handle));
-    EXPECT_TRUE(IsWindowEnabled(mainWindow()));
-    EXPECT_FALSE(Application->Terminated()) << "closing About does not end the application";
-
-    ModalVisit second = openAboutWith(300, 200);
-    ASSERT_TRUE(second.seen);
-    EXPECT_EQ(second.about, first.about) << "the same window each time";
-    EXPECT_EQ(second.rect.left, 300);
-    EXPECT_EQ(second.rect.top, 200);
-    EXPECT_EQ(Form2->Left.get(), 300);
-    EXPECT_EQ(Form2->Top.get(), 200);
+    ModalVisit seen = openAbout();
+    ASSERT_TRUE(seen.seen) << "the About window did not open";
+    EXPECT_TRUE(seen.aboutActive);
+    EXPECT_NE(seen.focus, windowOf(*Form1->B_About)) << "a speed button never takes the focus";
+    EXPECT_GT(seen.bluePixels, 20) << "the address is drawn in blue";
+    EXPECT_EQ(seen.iconMismatches, 0) << "the image shows its icon unscaled at 0, 0";
 }
 
 // The button lies on top of the labels, whatever they show: a status line that runs on under it

@@ -1,5 +1,7 @@
-// The application object on Windows: the error box and the end by the main window's close box.
+// The application object on Windows: the error box, the end by the main window's close box, the
+// forms' end.
 #include "WindowsApp.h"
+#include "extract/StatusTexts.h"
 
 #include <atomic>
 #include <thread>
@@ -44,6 +46,25 @@ private:
     std::thread thread_;
 };
 
+// Counts the access faults of the process while it lives, before any handler sees them: the
+// system's code that called a window procedure swallows one raised there.
+class FaultCounter {
+public:
+    FaultCounter() : handler_(AddVectoredExceptionHandler(1, &count)) { faults_ = 0; }
+    ~FaultCounter() { RemoveVectoredExceptionHandler(handler_); }
+    int faults() const { return faults_; }
+
+private:
+    static LONG CALLBACK count(EXCEPTION_POINTERS* exception)
+    {
+        if (exception->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION)
+            ++faults_;
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
+    static inline std::atomic<int> faults_{0};
+    void* handler_;
+};
+
 TEST_F(ApplicationTest, ShowExceptionIsAnErrorBoxWithTheTitleAsCaption)
 {
     ErrorBoxReader box;
@@ -67,11 +88,11 @@ TEST_F(ApplicationTest, AnExceptionFromAHandlerIsShownAndTheLoopGoesOn)
     EXPECT_EQ(box.text, L"Nothing to show.");
 
     // The window still takes drops.
-    TempFolder folder;
+    TempDir folder;
     writeFile(folder / L"after.snd", literalStream({1, 2, 3}));
     HGLOBAL drop = makeDrop({folder / L"after.snd"});
     PostMessageW(mainWindow(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
-    EXPECT_TRUE(pumpUntil([] { return Form1->L_Status->Caption.get() == "Done."; }));
+    EXPECT_TRUE(pumpUntil([] { return Form1->L_Status->Caption.get() == extract::kDoneText; }));
     EXPECT_EQ(readFile(folder / L"after.WAV"), waveFile(unsignedSamples({1, 2, 3})));
 }
 
@@ -86,6 +107,22 @@ TEST_F(ApplicationTest, TheMainWindowsCloseBoxEndsTheApplicationAboutsOnlyHidesI
     PostMessageW(mainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_TRUE(pumpUntil([] { return Application->Terminated(); }));
     EXPECT_TRUE(IsWindow(mainWindow())) << "the window stays until the application ends";
+}
+
+// The children's windows tell their form as they go; a form being destroyed must hear none of it.
+TEST_F(ApplicationTest, TheFormsGoWithTheirWindowsAndNoFault)
+{
+    Form2->Show();
+    pump();
+    const HWND windows[] = {mainWindow(), windowOf(*Form1->L_Status), Form2->Handle,
+                            windowOf(*Form2->Label1)};
+    FaultCounter counter;
+    Application->DestroyForms();
+    Form1 = nullptr;
+    Form2 = nullptr;
+    EXPECT_EQ(counter.faults(), 0);
+    for (HWND window : windows)
+        EXPECT_FALSE(IsWindow(window));
 }
 
 } // namespace

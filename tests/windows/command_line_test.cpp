@@ -91,7 +91,7 @@ const Bytes kRaw = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 
 TEST(CommandLine, TakesJapaneseNamesAndWildcards)
 {
-    TempFolder folder;
+    TempDir folder;
     std::wstring japanese = L"\x65E5\x672C\x8A9E\x306E\x97F3"; // 日本語の音
     writeFile(folder / (japanese + L".snd"), literalStream(kRaw));
     writeFile(folder / L"two.snd", literalStream({7, 7}));
@@ -125,7 +125,7 @@ TEST(CommandLine, TakesJapaneseNamesAndWildcards)
 // with; a wildcard in quotes or in the value of -o is no wildcard.
 TEST(CommandLine, WildcardsStandForFilesOnly)
 {
-    TempFolder folder;
+    TempDir folder;
     writeFile(folder / L"-q.snd", literalStream(kRaw));
     writeFile(folder / L"a.snd", literalStream({7}));
     CreateDirectoryW((folder / L"out").c_str(), nullptr);
@@ -143,7 +143,7 @@ TEST(CommandLine, WildcardsStandForFilesOnly)
     ToolRun folderValue = runTool(L"-o o?t a.snd", folder / L"");
     EXPECT_EQ(folderValue.status, 2u);
     EXPECT_TRUE(has(folderValue.err, "pcm-extract: cannot write into o?t: ")) << folderValue.err;
-    EXPECT_EQ(folder.names(),
+    EXPECT_EQ(folder.list(),
               (std::vector<std::wstring>{L"-q.WAV", L"-q.snd", L"a.WAV", L"a.snd", L"out"}));
 }
 
@@ -151,7 +151,7 @@ TEST(CommandLine, WildcardsStandForFilesOnly)
 // file's. A device is not a regular file, as on Linux.
 TEST(CommandLine, NamesAsWindowsReadsThem)
 {
-    TempFolder folder;
+    TempDir folder;
     writeFile(folder / L"x.snd", literalStream(kRaw));
     for (const wchar_t* given : {L"x.snd.", L"\"x.snd \"", L"\"x.snd. .\""}) {
         SCOPED_TRACE(utf8(given));
@@ -160,7 +160,7 @@ TEST(CommandLine, NamesAsWindowsReadsThem)
         EXPECT_EQ(run.status, 0u) << run.err;
         EXPECT_TRUE(run.err.starts_with("FileName : x.snd\nOutFile  : x.WAV\n")) << run.err;
         EXPECT_EQ(readFile(folder / L"x.WAV"), waveFile(unsignedSamples(kRaw)));
-        EXPECT_EQ(folder.names(), (std::vector<std::wstring>{L"x.WAV", L"x.snd"}));
+        EXPECT_EQ(folder.list(), (std::vector<std::wstring>{L"x.WAV", L"x.snd"}));
     }
     for (const char* device : {"NUL", "CON", "aux.snd", "nul.dat"}) {
         SCOPED_TRACE(device);
@@ -171,14 +171,14 @@ TEST(CommandLine, NamesAsWindowsReadsThem)
                                      ": not a regular file\n"))
             << run.err;
     }
-    EXPECT_EQ(folder.names(), (std::vector<std::wstring>{L"x.WAV", L"x.snd"}));
+    EXPECT_EQ(folder.list(), (std::vector<std::wstring>{L"x.WAV", L"x.snd"}));
 }
 
 // "-" reads the stream from standard input; -c writes the WAV file to standard output, byte
 // for byte, and nothing else goes there.
 TEST(CommandLine, AFilterOnStandardInputAndOutput)
 {
-    TempFolder folder;
+    TempDir folder;
     Bytes raw(100000, 0x5A);
     writeFile(folder / L"s.snd", literalStream(raw));
     Bytes bytes = waveFile(unsignedSamples(raw));
@@ -200,14 +200,14 @@ TEST(CommandLine, AFilterOnStandardInputAndOutput)
     EXPECT_EQ(refused.out, "");
     EXPECT_TRUE(has(refused.err, "pcm-extract: standard input is a WAV file already\n"))
         << refused.err;
-    EXPECT_EQ(folder.names(), (std::vector<std::wstring>{L"s.snd", L"w.wav"}));
+    EXPECT_EQ(folder.list(), (std::vector<std::wstring>{L"s.snd", L"w.wav"}));
 }
 
 // A target path near 260 characters in a folder of 239: the temporary file's path beside it
 // passes 260, and both must be written all the same.
 TEST(CommandLine, ConvertsAtPathsNearTheOldLimit)
 {
-    TempFolder folder;
+    TempDir folder;
     std::wstring deep = folder / std::wstring(239 - (folder / L"").size(), L'd');
     ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr));
     std::wstring stem = deep + L"\\x";

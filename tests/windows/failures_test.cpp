@@ -134,7 +134,7 @@ using FailuresTest = WindowsApp;
 
 TEST_F(FailuresTest, AClickOnTheStatusLineListsTheFailedFilesToSelectAndCopy)
 {
-    TempFolder folder;
+    TempDir folder;
     writeFile(folder / L"fine.snd", literalStream({0x00, 0x7F}));
     writeFile(folder / L"\x7A7A.snd", {}); // 空.snd, empty
     HGLOBAL drop = makeDrop({folder / L"gone.snd", folder / L"fine.snd", folder / L"\x7A7A.snd"});

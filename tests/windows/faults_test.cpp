@@ -7,6 +7,7 @@
 #include "extract/FileChecks.h"
 #include "extract/OutputName.h"
 #include "extract/Signals.h"
+#include "extract/StatusTexts.h"
 
 #include <crt/fault_seam.h>
 #include <crt/process.h>
@@ -23,46 +24,46 @@ const Bytes kStream = literalStream({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 
 
 struct Fault {
     const char* name;
-    std::wstring (*arrange)(const TempFolder& folder); // returns the path to drop
+    std::wstring (*arrange)(const TempDir& folder); // returns the path to drop
     const char* message;
     std::vector<std::wstring> namesAfter;
 };
 
 const Fault kFaults[] = {
     {"missing_input",
-     [](const TempFolder& f) { return f / L"gone.snd"; },
+     [](const TempDir& f) { return f / L"gone.snd"; },
      "Cannot open gone.snd: No such file or directory",
      {}},
     {"folder_as_input",
-     [](const TempFolder& f) {
+     [](const TempDir& f) {
          CreateDirectoryW((f / L"folder.snd").c_str(), nullptr);
          return f / L"folder.snd";
      },
      "Cannot open folder.snd: Is a directory",
      {L"folder.snd"}},
     {"empty_input",
-     [](const TempFolder& f) {
+     [](const TempDir& f) {
          writeFile(f / L"empty.snd", {});
          return f / L"empty.snd";
      },
      "Cannot convert empty.snd: the file is empty",
      {L"empty.snd"}},
     {"lower_case_wav_input_is_its_own_output",
-     [](const TempFolder& f) {
+     [](const TempDir& f) {
          writeFile(f / L"self.wav", kStream);
          return f / L"self.wav";
      },
      "Cannot convert self.wav: its output would replace it",
      {L"self.wav"}},
     {"a_wav_file_as_input",
-     [](const TempFolder& f) {
+     [](const TempDir& f) {
          writeFile(f / L"song.wav", waveFile({1, 2, 3}));
          return f / L"song.wav";
      },
      "song.wav is a WAV file already",
      {L"song.wav"}},
     {"output_name_taken_by_a_folder",
-     [](const TempFolder& f) {
+     [](const TempDir& f) {
          writeFile(f / L"x.snd", kStream);
          CreateDirectoryW((f / L"x.WAV").c_str(), nullptr);
          return f / L"x.snd";
@@ -70,7 +71,7 @@ const Fault kFaults[] = {
      "Cannot write x.WAV: a folder has that name",
      {L"x.WAV", L"x.snd"}},
     {"read_only_earlier_output",
-     [](const TempFolder& f) {
+     [](const TempDir& f) {
          writeFile(f / L"r.snd", kStream);
          writeFile(f / L"r.WAV", {9, 9, 9});
          SetFileAttributesW((f / L"r.WAV").c_str(), FILE_ATTRIBUTE_READONLY);
@@ -79,7 +80,7 @@ const Fault kFaults[] = {
      "Cannot write r.WAV: the file is read-only",
      {L"r.WAV", L"r.snd"}},
     {"hard_link_to_its_own_output",
-     [](const TempFolder& f) {
+     [](const TempDir& f) {
          writeFile(f / L"t.WAV", kStream);
          CreateHardLinkW((f / L"t.snd").c_str(), (f / L"t.WAV").c_str(), nullptr);
          return f / L"t.snd";
@@ -112,19 +113,17 @@ std::wstring linuxFifo()
 // any folder, and under wine the Linux ones.
 struct Device {
     const char* name;
-    std::wstring (*path)(const TempFolder& folder); // empty: not on this system
+    std::wstring (*path)(const TempDir& folder); // empty: not on this system
     const char* message;
 };
 
 const Device kDevices[] = {
-    {"NUL", [](const TempFolder& f) { return f / L"NUL"; },
-     "Cannot convert NUL: not a regular file"},
-    {"aux_snd", [](const TempFolder& f) { return f / L"aux.snd"; },
+    {"NUL", [](const TempDir& f) { return f / L"NUL"; }, "Cannot convert NUL: not a regular file"},
+    {"aux_snd", [](const TempDir& f) { return f / L"aux.snd"; },
      "Cannot convert aux.snd: not a regular file"},
-    {"dev_zero",
-     [](const TempFolder&) { return underWine() ? std::wstring(L"Z:\\dev\\zero") : L""; },
+    {"dev_zero", [](const TempDir&) { return underWine() ? std::wstring(L"Z:\\dev\\zero") : L""; },
      "Cannot convert zero: not a regular file"},
-    {"fifo", [](const TempFolder&) { return linuxFifo(); },
+    {"fifo", [](const TempDir&) { return linuxFifo(); },
      "Cannot convert pcm-test-fifo: not a regular file"},
 };
 
@@ -134,7 +133,7 @@ class DeviceTest : public WindowsApp, public ::testing::WithParamInterface<Devic
 
 TEST_P(DeviceTest, IsNotARegularFile)
 {
-    TempFolder folder;
+    TempDir folder;
     std::wstring path = GetParam().path(folder);
     if (path.empty())
         GTEST_SKIP() << "not on this system";
@@ -143,7 +142,7 @@ TEST_P(DeviceTest, IsNotARegularFile)
     pump();
     EXPECT_EQ(Form1->L_Status->Caption.get().str(), GetParam().message);
     EXPECT_EQ(Form1->LastDrop.Failed(), 1u);
-    EXPECT_EQ(folder.names(), std::vector<std::wstring>{});
+    EXPECT_EQ(folder.list(), std::vector<std::wstring>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DeviceTest, ::testing::ValuesIn(kDevices),
@@ -154,19 +153,19 @@ class FaultTest : public WindowsApp, public ::testing::WithParamInterface<Fault>
 TEST_P(FaultTest, IsReportedAndTouchesNothing)
 {
     const Fault& fault = GetParam();
-    TempFolder folder;
+    TempDir folder;
     std::wstring path = fault.arrange(folder);
     std::vector<Bytes> before;
-    for (const std::wstring& name : folder.names())
+    for (const std::wstring& name : folder.list())
         before.push_back(readFile(folder / name));
 
     HGLOBAL drop = makeDrop({path});
     ASSERT_TRUE(PostMessageW(mainWindow(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0));
     pump();
     EXPECT_EQ(Form1->L_Status->Caption.get().str(), fault.message);
-    EXPECT_EQ(folder.names(), fault.namesAfter) << "nothing added, nothing left behind";
+    EXPECT_EQ(folder.list(), fault.namesAfter) << "nothing added, nothing left behind";
     std::vector<Bytes> after;
-    for (const std::wstring& name : folder.names())
+    for (const std::wstring& name : folder.list())
         after.push_back(readFile(folder / name));
     EXPECT_EQ(after, before);
 }
@@ -178,23 +177,23 @@ using ReplaceTest = WindowsApp;
 
 TEST_F(ReplaceTest, AnEarlierLongerOutputIsReplacedWhole)
 {
-    TempFolder folder;
+    TempDir folder;
     Bytes raw = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     writeFile(folder / L"a.snd", literalStream(raw));
     writeFile(folder / L"a.WAV", Bytes(5000, 0x55));
     HGLOBAL drop = makeDrop({folder / L"a.snd"});
     ASSERT_TRUE(PostMessageW(mainWindow(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0));
     pump();
-    EXPECT_EQ(Form1->L_Status->Caption.get(), "Done.");
+    EXPECT_EQ(Form1->L_Status->Caption.get(), extract::kDoneText);
     EXPECT_EQ(readFile(folder / L"a.WAV"), waveFile(unsignedSamples(raw)));
-    EXPECT_EQ(folder.names(), (std::vector<std::wstring>{L"a.WAV", L"a.snd"}));
+    EXPECT_EQ(folder.list(), (std::vector<std::wstring>{L"a.WAV", L"a.snd"}));
 }
 
 // The file layer's fault seam holds on Windows too: a rename that fails leaves the earlier
 // output and no temporary file.
 TEST_F(ReplaceTest, AFailedRenameKeepsTheEarlierOutput)
 {
-    TempFolder folder;
+    TempDir folder;
     writeFile(folder / L"k.snd", kStream);
     writeFile(folder / L"k.WAV", {7, 7, 7});
     crt::testing::ScopedFaultHook hook([](crt::testing::FileCall call, int, std::size_t) {
@@ -205,7 +204,7 @@ TEST_F(ReplaceTest, AFailedRenameKeepsTheEarlierOutput)
     pump();
     EXPECT_EQ(Form1->L_Status->Caption.get(), "Cannot write k.WAV: Permission denied");
     EXPECT_EQ(readFile(folder / L"k.WAV"), (Bytes{7, 7, 7}));
-    EXPECT_EQ(folder.names(), (std::vector<std::wstring>{L"k.WAV", L"k.snd"}));
+    EXPECT_EQ(folder.list(), (std::vector<std::wstring>{L"k.WAV", L"k.snd"}));
 }
 
 // Every text the status line's window is given, in order.
@@ -228,7 +227,7 @@ TEST_F(ReplaceTest, ANestedDropOfTheSameNameInOtherLettersIsRefused)
     statusTexts.clear();
     statusProcedure = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&noteStatusText)));
-    TempFolder folder;
+    TempDir folder;
     Bytes raw(8 << 20, 0x21); // long enough that the second drop comes in the middle
     writeFile(folder / L"song.snd", literalStream(raw));
     writeFile(folder / L"SONG.dat", literalStream({1, 2, 3}));
@@ -267,7 +266,7 @@ TEST_F(ReplaceTest, AnEndingSessionTakesTheTemporaryFile)
     statusTexts.clear();
     statusProcedure = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&noteStatusText)));
-    TempFolder folder;
+    TempDir folder;
     writeFile(folder / L"long.snd", literalStream(Bytes(8 << 20, 0x44)));
     writeFile(folder / L"long.WAV", {3, 3, 3});
     writeFile(folder / L"next.snd", kStream);
@@ -283,7 +282,7 @@ TEST_F(ReplaceTest, AnEndingSessionTakesTheTemporaryFile)
     EXPECT_EQ(Form1->L_Status->Caption.get(), "Done. 2 of 2 files failed.");
     ASSERT_GE(statusTexts.size(), 2u);
     EXPECT_EQ(statusTexts[statusTexts.size() - 2].substr(0, 23), L"Cannot write next.WAV: ");
-    EXPECT_EQ(folder.names(), (std::vector<std::wstring>{L"long.WAV", L"long.snd", L"next.snd"}));
+    EXPECT_EQ(folder.list(), (std::vector<std::wstring>{L"long.WAV", L"long.snd", L"next.snd"}));
     EXPECT_EQ(readFile(folder / L"long.WAV"), (Bytes{3, 3, 3}));
 }
 
@@ -304,7 +303,7 @@ TEST_F(ReplaceTest, AnOutputMadeReadOnlyMeanwhileIsKept)
     HWND status = windowOf(*Form1->L_Status);
     statusProcedure = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&actOnStatusText)));
-    TempFolder folder;
+    TempDir folder;
     writeFile(folder / L"r.snd", literalStream(Bytes(1 << 20, 0x21)));
     writeFile(folder / L"r.WAV", {9, 9, 9});
     onStatusText = [&](const std::wstring& text) {
@@ -318,7 +317,7 @@ TEST_F(ReplaceTest, AnOutputMadeReadOnlyMeanwhileIsKept)
     SetWindowLongPtrW(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(statusProcedure));
     EXPECT_EQ(Form1->L_Status->Caption.get(), "Cannot write r.WAV: the file is read-only");
     EXPECT_EQ(readFile(folder / L"r.WAV"), (Bytes{9, 9, 9}));
-    EXPECT_EQ(folder.names(), (std::vector<std::wstring>{L"r.WAV", L"r.snd"}));
+    EXPECT_EQ(folder.list(), (std::vector<std::wstring>{L"r.WAV", L"r.snd"}));
     SetFileAttributesW((folder / L"r.WAV").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
@@ -327,7 +326,7 @@ TEST_F(ReplaceTest, AnOutputMadeReadOnlyMeanwhileIsKept)
 TEST_F(ReplaceTest, TheDataIsFlushedBeforeTheRename)
 {
     using crt::testing::FileCall;
-    TempFolder folder;
+    TempDir folder;
     writeFile(folder / L"k.snd", kStream);
     writeFile(folder / L"k.WAV", {7, 7, 7});
     std::vector<FileCall> calls;
@@ -352,7 +351,7 @@ TEST_F(ReplaceTest, TheDataIsFlushedBeforeTheRename)
         if (!fails)
             expected.push_back(FileCall::Rename);
         EXPECT_EQ(calls, expected);
-        EXPECT_EQ(folder.names(), (std::vector<std::wstring>{L"k.WAV", L"k.snd"}));
+        EXPECT_EQ(folder.list(), (std::vector<std::wstring>{L"k.WAV", L"k.snd"}));
     }
 }
 
@@ -370,7 +369,7 @@ public:
 TEST(KeepTest, AFileThatAppearsAtTheOutputNameIsKept)
 {
     using crt::testing::FileCall;
-    TempFolder folder;
+    TempDir folder;
     writeFile(folder / L"n.snd", kStream);
     crt::testing::ScopedFaultHook hook([&](FileCall call, int, std::size_t) {
         if (call == FileCall::Rename)
@@ -384,13 +383,13 @@ TEST(KeepTest, AFileThatAppearsAtTheOutputNameIsKept)
     EXPECT_EQ(events.results[0].outcome, extract::Outcome::Kept);
     EXPECT_EQ(events.results[0].message, "Skipped n.snd: n.WAV exists already");
     EXPECT_EQ(readFile(folder / L"n.WAV"), (Bytes{'p', 'r', 'e', 'c'}));
-    EXPECT_EQ(folder.names(), (std::vector<std::wstring>{L"n.WAV", L"n.snd"}));
+    EXPECT_EQ(folder.list(), (std::vector<std::wstring>{L"n.WAV", L"n.snd"}));
 }
 
 // The length of an input over 2 GB and over 4 GB, as sparse files that cost no disk.
 TEST(Lengths, AreTakenWithSixtyFourBits)
 {
-    TempFolder folder;
+    TempDir folder;
     struct Case {
         const wchar_t* name;
         long long size;

@@ -11,10 +11,11 @@ struct ControlPlace {
     RECT rect; // left, top, right, bottom in the client area
 };
 
-TEST_F(LayoutTest, MainWindowIsAFixedFrameWithMinimiseAndCloseCentredOnTheScreen)
+// Where it is on the screen: backends/window_placement_test.cpp.
+TEST_F(LayoutTest, MainWindowIsAFixedFrameWithMinimiseAndClose)
 {
     HWND window = mainWindow();
-    EXPECT_EQ(windowText(window), L"Velmora Tesk PCM Extractor v1.1");
+    EXPECT_EQ(utf8(windowText(window)), kTitle);
     EXPECT_TRUE(IsWindowVisible(window));
     RECT client = clientRect(window);
     EXPECT_EQ(client.right, 444);
@@ -26,14 +27,6 @@ TEST_F(LayoutTest, MainWindowIsAFixedFrameWithMinimiseAndCloseCentredOnTheScreen
     EXPECT_NE(style & WS_MINIMIZEBOX, 0);
     EXPECT_EQ(style & WS_MAXIMIZEBOX, 0) << "no maximise box";
     EXPECT_EQ(style & WS_THICKFRAME, 0) << "the frame cannot be resized";
-
-    RECT outer = windowRect(window);
-    int width = outer.right - outer.left;
-    int height = outer.bottom - outer.top;
-    EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
-    EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
-    EXPECT_EQ(Form1->Left.get(), outer.left);
-    EXPECT_EQ(Form1->Top.get(), outer.top);
 
     EXPECT_NE(GetClassLongPtrW(window, GCLP_HICON), 0) << "the title bar shows MAINICON";
     EXPECT_NE(GetClassLongPtrW(window, GCLP_HICONSM), 0);
@@ -112,7 +105,7 @@ TEST_F(LayoutTest, AboutWindowIsADialogFrameWithCloseOnly)
     EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
     EXPECT_NE(exStyle & WS_EX_DLGMODALFRAME, 0);
 
-    EXPECT_EQ(windowText(windowOf(*Form2->Label1)), L"Velmora Tesk PCM Extractor v1.1");
+    EXPECT_EQ(utf8(windowText(windowOf(*Form2->Label1))), kTitle);
     for (TLabel* link : {Form2->Label3, Form2->Label4}) {
         LOGFONTW font = fontOf(windowOf(*link));
         EXPECT_TRUE(font.lfUnderline);

@@ -1,6 +1,7 @@
 // What depends on the build's word size: the message fields that carry handles and pointers,
 // and file lengths past what 32 bits hold.
 #include "WindowsApp.h"
+#include "extract/StatusTexts.h"
 
 #include <crt/files.h>
 #include <crt/stream.h>
@@ -32,13 +33,13 @@ TEST(WordSizeTest, MessageParametersArePointerSized)
 
 TEST_F(DropHandleTest, AHandleInWParamReachesTheWindowWhole)
 {
-    TempFolder folder;
+    TempDir folder;
     writeFile(folder / L"h.snd", literalStream({7, 8, 9}));
     HGLOBAL drop = makeDrop({folder / L"h.snd"});
     WPARAM wParam = reinterpret_cast<WPARAM>(drop);
     EXPECT_EQ(reinterpret_cast<HGLOBAL>(wParam), drop);
     SendMessageW(mainWindow(), WM_DROPFILES, wParam, 0);
-    EXPECT_EQ(Form1->L_Status->Caption.get(), "Done.");
+    EXPECT_EQ(Form1->L_Status->Caption.get(), extract::kDoneText);
     EXPECT_EQ(readFile(folder / L"h.WAV"), waveFile(unsignedSamples({7, 8, 9})));
 }
 
@@ -59,7 +60,7 @@ void makeSparse(const std::wstring& path, std::int64_t length)
 
 TEST(LargeFileTest, LengthsPastTwoAndFourGigabytesAreExact)
 {
-    TempFolder folder;
+    TempDir folder;
     for (std::int64_t length : {0x80000001ll, 0x100000005ll}) {
         SCOPED_TRACE(length);
         std::wstring path = folder / L"big.snd";

@@ -1,6 +1,7 @@
 // Files dragged onto the main window by a Linux program, through the X server and wine's own
 // drag and drop: run by x-drag-under-wine.sh, which does the drag once both files are there.
 #include "WindowsApp.h"
+#include "extract/StatusTexts.h"
 
 #include <cstdlib>
 
@@ -33,7 +34,7 @@ TEST_F(XDragTest, FilesDraggedFromAnotherProgramAreConvertedUnderTheirOwnNames)
 
     // The drag brings the plain name first, the Japanese one last.
     ASSERT_TRUE(pumpUntil([&] {
-        return Form1->L_Status->Caption.get() == "Done." &&
+        return Form1->L_Status->Caption.get() == extract::kDoneText &&
                windowText(windowOf(*Form1->L_FileName)) == japanese;
     }));
 
@@ -43,7 +44,7 @@ TEST_F(XDragTest, FilesDraggedFromAnotherProgramAreConvertedUnderTheirOwnNames)
     // The labels, as their windows carry them: the texts they draw with the wide calls.
     EXPECT_EQ(windowText(windowOf(*Form1->L_OutFile)),
               L"\x65E5\x672C\x8A9E\x30D5\x30A1\x30A4\x30EB.WAV");
-    EXPECT_EQ(windowText(windowOf(*Form1->L_Status)), L"Done.");
+    EXPECT_EQ(utf8(windowText(windowOf(*Form1->L_Status))), extract::kDoneText);
     EXPECT_EQ(Form1->LastDrop.Failed(), 0u);
 }
 

@@ -1,5 +1,6 @@
 #include "vcl/Backend.h"
 
+#include "vcl/Documents.h"
 #include "vcl/Forms.h"
 
 namespace {
@@ -28,3 +29,5 @@ void InstallBackend(std::unique_ptr<Backend> backend)
     installed() = std::move(backend);
     Application->intfRequestPump();
 }
+
+bool OpenDocument(const AnsiString& document) { return CurrentBackend().openDocument(document); }

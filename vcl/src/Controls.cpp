@@ -118,14 +118,7 @@ void TControl::CreatePeer()
 
 void TControl::DestroyPeer() { peer_.reset(); }
 
-void TControl::intfClick()
-{
-    try {
-        Click();
-    } catch (...) {
-        Application->HandleException(this);
-    }
-}
+void TControl::intfClick() { Click(); }
 
 void TControl::Click()
 {
@@ -183,6 +176,18 @@ void TWinControl::FontChanged()
             child->FontChanged();
         }
     }
+}
+
+void TWinControl::DestroyPeers()
+{
+    std::unique_ptr<ControlPeer> own = std::move(peer_);
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+        if (auto* container = dynamic_cast<TWinControl*>(*it))
+            container->DestroyPeers();
+        else
+            (*it)->DestroyPeer();
+    }
+    own.reset();
 }
 
 void TWinControl::CreatePeer()

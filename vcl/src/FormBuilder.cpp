@@ -9,9 +9,9 @@
 
 // Turns a parsed description into the form's state and controls. Every class and property
 // the descriptions may use is listed here; anything else is an error naming its line.
-class FormReader {
+class FormBuilder {
 public:
-    FormReader(TCustomForm& form, std::string_view resource) : form_(form), resource_(resource) {}
+    FormBuilder(TCustomForm& form, std::string_view resource) : form_(form), resource_(resource) {}
 
     void apply(const FormObject& root)
     {
@@ -27,7 +27,7 @@ public:
     }
 
 private:
-    using Setter = std::function<void(FormReader&, TControl&, const FormProperty&)>;
+    using Setter = std::function<void(FormBuilder&, TControl&, const FormProperty&)>;
 
     [[noreturn]] void fail(int line, const std::string& what) const
     {
@@ -158,40 +158,40 @@ private:
     static std::map<std::string, Setter> common()
     {
         std::map<std::string, Setter> table;
-        table["Left"] = [](FormReader& r, TControl& c, const FormProperty& p) {
+        table["Left"] = [](FormBuilder& r, TControl& c, const FormProperty& p) {
             c.Left = r.integer(p);
         };
-        table["Top"] = [](FormReader& r, TControl& c, const FormProperty& p) {
+        table["Top"] = [](FormBuilder& r, TControl& c, const FormProperty& p) {
             c.Top = r.integer(p);
         };
-        table["Width"] = [](FormReader& r, TControl& c, const FormProperty& p) {
+        table["Width"] = [](FormBuilder& r, TControl& c, const FormProperty& p) {
             c.Width = r.integer(p);
         };
-        table["Height"] = [](FormReader& r, TControl& c, const FormProperty& p) {
+        table["Height"] = [](FormBuilder& r, TControl& c, const FormProperty& p) {
             c.Height = r.integer(p);
         };
-        table["Caption"] = [](FormReader& r, TControl& c, const FormProperty& p) {
+        table["Caption"] = [](FormBuilder& r, TControl& c, const FormProperty& p) {
             c.Caption = r.as<AnsiString>(p, "a string");
         };
-        table["Font.Charset"] = [](FormReader& r, TControl& c, const FormProperty& p) {
+        table["Font.Charset"] = [](FormBuilder& r, TControl& c, const FormProperty& p) {
             c.Font->Charset = r.choice<int>(
                 p, {{"DEFAULT_CHARSET", DEFAULT_CHARSET}, {"SHIFTJIS_CHARSET", SHIFTJIS_CHARSET}});
             r.fontChanged(c);
         };
-        table["Font.Color"] = [](FormReader& r, TControl& c, const FormProperty& p) {
+        table["Font.Color"] = [](FormBuilder& r, TControl& c, const FormProperty& p) {
             c.Font->Color = r.color(p);
             r.fontChanged(c);
         };
-        table["Font.Height"] = [](FormReader& r, TControl& c, const FormProperty& p) {
+        table["Font.Height"] = [](FormBuilder& r, TControl& c, const FormProperty& p) {
             // Text extents are a character's size times the length of the text.
             c.Font->Height = r.integer(p, -1000, 1000);
             r.fontChanged(c);
         };
-        table["Font.Name"] = [](FormReader& r, TControl& c, const FormProperty& p) {
+        table["Font.Name"] = [](FormBuilder& r, TControl& c, const FormProperty& p) {
             c.Font->Name = r.as<AnsiString>(p, "a string");
             r.fontChanged(c);
         };
-        table["Font.Style"] = [](FormReader& r, TControl& c, const FormProperty& p) {
+        table["Font.Style"] = [](FormBuilder& r, TControl& c, const FormProperty& p) {
             c.Font->Style = r.members<unsigned>(p, {{"fsBold", fsBold},
                                                     {"fsItalic", fsItalic},
                                                     {"fsUnderline", fsUnderline},
@@ -212,13 +212,13 @@ private:
     static std::map<std::string, Setter> formSetters()
     {
         auto table = common();
-        table["ClientWidth"] = [](FormReader& r, TControl& c, const FormProperty& p) {
+        table["ClientWidth"] = [](FormBuilder& r, TControl& c, const FormProperty& p) {
             formOf(c).ClientWidth = r.integer(p);
         };
-        table["ClientHeight"] = [](FormReader& r, TControl& c, const FormProperty& p) {
+        table["ClientHeight"] = [](FormBuilder& r, TControl& c, const FormProperty& p) {
             formOf(c).ClientHeight = r.integer(p);
         };
-        table["BorderStyle"] = [](FormReader& r, TControl& c, const FormProperty& p) {
+        table["BorderStyle"] = [](FormBuilder& r, TControl& c, const FormProperty& p) {
             formOf(c).BorderStyle = r.choice<TBorderStyle>(p, {{"bsNone", bsNone},
                                                                {"bsSingle", bsSingle},
                                                                {"bsSizeable", bsSizeable},
@@ -226,36 +226,36 @@ private:
                                                                {"bsToolWindow", bsToolWindow},
                                                                {"bsSizeToolWin", bsSizeToolWin}});
         };
-        table["BorderIcons"] = [](FormReader& r, TControl& c, const FormProperty& p) {
+        table["BorderIcons"] = [](FormBuilder& r, TControl& c, const FormProperty& p) {
             formOf(c).BorderIcons = r.members<unsigned>(p, {{"biSystemMenu", biSystemMenu},
                                                             {"biMinimize", biMinimize},
                                                             {"biMaximize", biMaximize},
                                                             {"biHelp", biHelp}});
         };
-        table["Position"] = [](FormReader& r, TControl& c, const FormProperty& p) {
+        table["Position"] = [](FormBuilder& r, TControl& c, const FormProperty& p) {
             formOf(c).Position = r.choice<TPosition>(p, {{"poDesigned", poDesigned},
                                                          {"poDefault", poDefault},
                                                          {"poScreenCenter", poScreenCenter}});
         };
-        table["Color"] = [](FormReader& r, TControl& c, const FormProperty& p) {
+        table["Color"] = [](FormBuilder& r, TControl& c, const FormProperty& p) {
             formOf(c).Color = r.color(p);
         };
-        table["Icon.Data"] = [](FormReader& r, TControl& c, const FormProperty& p) {
+        table["Icon.Data"] = [](FormBuilder& r, TControl& c, const FormProperty& p) {
             formOf(c).Icon = r.icon(p, r.as<FormBinary>(p, "binary data"));
         };
-        table["PixelsPerInch"] = [](FormReader& r, TControl& c, const FormProperty& p) {
+        table["PixelsPerInch"] = [](FormBuilder& r, TControl& c, const FormProperty& p) {
             formOf(c).PixelsPerInch = r.integer(p);
         };
-        table["TextHeight"] = [](FormReader& r, TControl& c, const FormProperty& p) {
+        table["TextHeight"] = [](FormBuilder& r, TControl& c, const FormProperty& p) {
             formOf(c).TextHeight = r.integer(p);
         };
-        table["Visible"] = [](FormReader& r, TControl& c, const FormProperty& p) {
+        table["Visible"] = [](FormBuilder& r, TControl& c, const FormProperty& p) {
             c.Visible = r.boolean(p);
         };
         return table;
     }
 
-    static void bindClick(FormReader& r, TControl& c, const FormProperty& p)
+    static void bindClick(FormBuilder& r, TControl& c, const FormProperty& p)
     {
         const std::string& method = r.identifier(p);
         c.OnClick = r.form_.resolver_(r.form_, r.form_.methods_, method);
@@ -263,7 +263,7 @@ private:
             fail(r, p.line, r.form_.className_.str() + " has no method " + method);
     }
 
-    [[noreturn]] static void fail(FormReader& r, int line, const std::string& what)
+    [[noreturn]] static void fail(FormBuilder& r, int line, const std::string& what)
     {
         r.fail(line, what);
     }
@@ -271,10 +271,10 @@ private:
     static std::map<std::string, Setter> labelSetters()
     {
         auto table = common();
-        table["ParentFont"] = [](FormReader& r, TControl& c, const FormProperty& p) {
+        table["ParentFont"] = [](FormBuilder& r, TControl& c, const FormProperty& p) {
             c.SetParentFont(r.boolean(p));
         };
-        table["AutoSize"] = [](FormReader& r, TControl& c, const FormProperty& p) {
+        table["AutoSize"] = [](FormBuilder& r, TControl& c, const FormProperty& p) {
             static_cast<TLabel&>(c).SetAutoSize(r.boolean(p));
         };
         table["OnClick"] = bindClick;
@@ -292,13 +292,13 @@ private:
     {
         auto table = common();
         table.erase("Caption");
-        table["ParentFont"] = [](FormReader& r, TControl& c, const FormProperty& p) {
+        table["ParentFont"] = [](FormBuilder& r, TControl& c, const FormProperty& p) {
             c.SetParentFont(r.boolean(p));
         };
-        table["ReadOnly"] = [](FormReader& r, TControl& c, const FormProperty& p) {
+        table["ReadOnly"] = [](FormBuilder& r, TControl& c, const FormProperty& p) {
             static_cast<TMemo&>(c).SetReadOnly(r.boolean(p));
         };
-        table["ScrollBars"] = [](FormReader& r, TControl& c, const FormProperty& p) {
+        table["ScrollBars"] = [](FormBuilder& r, TControl& c, const FormProperty& p) {
             static_cast<TMemo&>(c).SetScrollBars(
                 r.choice<TScrollStyle>(p, {{"ssNone", ssNone},
                                            {"ssHorizontal", ssHorizontal},
@@ -314,7 +314,7 @@ private:
         for (const char* name : {"Left", "Top", "Width", "Height"})
             table[name] = common()[name];
         // The graphic's class name as a short string, then the graphic's own data.
-        table["Picture.Data"] = [](FormReader& r, TControl& c, const FormProperty& p) {
+        table["Picture.Data"] = [](FormBuilder& r, TControl& c, const FormProperty& p) {
             const FormBinary& bytes = r.as<FormBinary>(p, "binary data");
             std::size_t nameLength = bytes.empty() ? 0 : bytes[0];
             if (nameLength == 0 || bytes.size() < 1 + nameLength)
@@ -354,7 +354,12 @@ private:
     std::string_view resource_;
 };
 
-void ApplyFormDescription(TCustomForm& form, std::string_view resource, const FormObject& root)
+void BuildForm(TCustomForm& form, std::string_view resource, const FormObject& root)
 {
-    FormReader(form, resource).apply(root);
+    FormBuilder(form, resource).apply(root);
+}
+
+void ReadForm(TCustomForm& form, std::string_view resource, std::string_view text)
+{
+    BuildForm(form, resource, *ParseFormDescription(resource, text));
 }

@@ -6,9 +6,10 @@
 
 namespace {
 
-class Parser {
+class FormParser {
 public:
-    Parser(std::string_view resource, std::string_view text) : resource_(resource), text_(text) {}
+    FormParser(std::string_view resource, std::string_view text) : resource_(resource), text_(text)
+    {}
 
     std::unique_ptr<FormObject> parseDocument()
     {
@@ -256,5 +257,5 @@ private:
 
 std::unique_ptr<FormObject> ParseFormDescription(std::string_view resource, std::string_view text)
 {
-    return Parser(resource, text).parseDocument();
+    return FormParser(resource, text).parseDocument();
 }

@@ -35,13 +35,16 @@ TCustomForm::TCustomForm(TComponent* owner, const char* className, MethodResolve
     std::optional<ResourceData> description = FindResourceData(resource.c_str());
     if (!description)
         throw EResNotFound(AnsiString("Resource " + resource + " not found"));
-    ApplyFormDescription(*this, resource, *ParseFormDescription(resource, description->text()));
+    ReadForm(*this, resource, description->text());
     methods_ = nullptr; // the method list lives only as long as the constructor call
     liveForms().push_back(this);
 }
 
 TCustomForm::~TCustomForm()
 {
+    // What a derived form added is gone already: the windows go first and tell the form nothing
+    // on their way.
+    DestroyPeers();
     auto& forms = liveForms();
     forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
 }
@@ -186,14 +189,7 @@ void TCustomForm::Dispatch(TMessage& message)
 
 const TIcon& TCustomForm::WindowIcon() const { return Icon.Empty() ? Application->Icon : Icon; }
 
-void TCustomForm::intfDispatch(TMessage& message)
-{
-    try {
-        Dispatch(message);
-    } catch (...) {
-        Application->HandleException(this);
-    }
-}
+void TCustomForm::intfDispatch(TMessage& message) { Dispatch(message); }
 
 void TCustomForm::intfMoved(int left, int top)
 {
@@ -220,11 +216,7 @@ void TCustomForm::intfDropFiles(std::vector<TDroppedItem> items)
 {
     if (!acceptFiles_ || items.empty())
         return;
-    try {
-        FilesDropped(items);
-    } catch (...) {
-        Application->HandleException(this);
-    }
+    FilesDropped(items);
 }
 
 TApplication::TApplication() : TComponent(nullptr) {}

@@ -1,4 +1,5 @@
-// The few Windows types and constants the program uses, for builds without the Windows API.
+// The few Windows types and constants the class library and the entry point use, for builds
+// without the Windows API.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +28,6 @@ typedef struct HINSTANCE__* HINSTANCE;
 #define WM_CLOSE 0x0010
 #define WM_ENDSESSION 0x0016
 
-#define SW_HIDE 0
 #define SW_SHOWNORMAL 1
 
 // The GUI entry point; on Linux the window program's main calls it.

@@ -2,6 +2,7 @@
 // window manager's close, it ends with status 0 and no sanitizer report, whatever the desktop's
 // libraries keep at exit.
 #include "XSession.h"
+#include "support/Title.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ TEST(ProgramOnTheDesktop, EndsWithStatusZeroAndNoSanitizerReportWhenClosed)
     program.start(PCM_EXTRACTOR_PATH, {});
     ASSERT_TRUE(program.waitForStarted());
     std::optional<QString> window =
-        runBeside("xdotool", {"search", "--sync", "--name", "PCM Extractor v1.1"});
+        runBeside("xdotool", {"search", "--sync", "--name", QString::fromUtf8(kTitle)});
     ASSERT_TRUE(window.has_value());
     QString id = window->split('\n').first();
     // The window manager's close, once it has framed the window; again until the program ends,

@@ -1,6 +1,7 @@
 // Files dragged onto the main window by another program through the X server, as a user drags
 // them from a file manager: the names' bytes arrive whole, however they are encoded.
 #include "XSession.h"
+#include "extract/StatusTexts.h"
 #include "gui/QtAppTest.h"
 
 #include <vcl/QtBackend.h>
@@ -53,7 +54,7 @@ TEST_F(QtAppTest, FilesDraggedFromAnotherProgramAreConvertedUnderTheirOwnNames)
         if (!line.trimmed().isEmpty())
             uris << QString::fromLatin1(line.trimmed());
     std::vector<std::string> shownNames;
-    QtBackend::Current()->LabelShown = [&](const TControl& label) {
+    QtBackend::Current()->TextShown = [&](const TControl& label) {
         if (&label == Form1->L_FileName)
             shownNames.push_back(widget(label)->accessibleName().toStdString());
     };
@@ -66,10 +67,11 @@ TEST_F(QtAppTest, FilesDraggedFromAnotherProgramAreConvertedUnderTheirOwnNames)
     ASSERT_TRUE(pumpUntil([&] { return source.state() == QProcess::NotRunning; }));
     EXPECT_EQ(source.readAllStandardOutput().trimmed(), "copy");
     ASSERT_TRUE(pumpUntil([] {
-        return caption(*Form1->L_Status) == "Done." && caption(*Form1->L_FileName) != "none.";
+        return caption(*Form1->L_Status) == extract::kDoneText &&
+               caption(*Form1->L_FileName) != "none.";
     }));
 
-    QtBackend::Current()->LabelShown = nullptr;
+    QtBackend::Current()->TextShown = nullptr;
 
     EXPECT_EQ(readFile(dir / "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.WAV"),
               waveFile(unsignedSamples(longRaw)));
@@ -80,7 +82,7 @@ TEST_F(QtAppTest, FilesDraggedFromAnotherProgramAreConvertedUnderTheirOwnNames)
     EXPECT_EQ(caption(*Form1->L_FileName), shown);
     EXPECT_EQ(caption(*Form1->L_OutFile), "\\xE9t\\xE9.WAV");
     EXPECT_EQ(widget(*Form1->L_FileName)->accessibleName(), QString::fromStdString(shown));
-    EXPECT_EQ(widget(*Form1->L_Status)->accessibleName(), "Done.");
+    EXPECT_EQ(widget(*Form1->L_Status)->accessibleName(), extract::kDoneText);
     EXPECT_EQ(shownNames, (std::vector<std::string>{japanese, shown}));
     EXPECT_EQ(Form1->LastDrop.Failed(), 0u);
 }

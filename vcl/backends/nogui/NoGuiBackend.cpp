@@ -11,8 +11,8 @@ public:
 
     void update(Aspect aspect) override
     {
-        if (aspect == Aspect::Text && backend_.TextChanged)
-            backend_.TextChanged(control_);
+        if (aspect == Aspect::Text && backend_.TextShown)
+            backend_.TextShown(control_);
         if (aspect == Aspect::Visible && control_.Kind() == ControlKind::Form && control_.Visible)
             backend_.Shown.push_back(control_.Name);
     }
@@ -76,53 +76,60 @@ TSize NoGuiBackend::textExtent(const TFont& font, const AnsiString& text)
     return {width, font.PixelHeight()};
 }
 
-void NoGuiBackend::PostCall(std::function<void()> call)
+void NoGuiBackend::PostCall(std::function<void()> call, TObject* target)
 {
-    queue_.push_back(std::move(call));
+    queue_.push_back([target, call = std::move(call)] { DeliverEvent(target, call); });
     Application->intfRequestPump();
 }
 
 void NoGuiBackend::PostMessage(TCustomForm& form, TMessage message)
 {
-    PostCall([&form, message]() mutable { form.intfDispatch(message); });
+    PostCall([&form, message]() mutable { form.intfDispatch(message); }, &form);
 }
 
 void NoGuiBackend::PostDrop(TCustomForm& form, std::vector<std::string> paths)
 {
     std::vector<TDroppedItem> items;
     for (std::string& path : paths)
-        items.push_back({AnsiString(std::move(path)), AnsiString()});
+        items.push_back({AnsiString(std::move(path))});
     PostDropItems(form, std::move(items));
 }
 
 void NoGuiBackend::PostDropItems(TCustomForm& form, std::vector<TDroppedItem> items)
 {
-    PostCall([&form, items = std::move(items)]() mutable { form.intfDropFiles(std::move(items)); });
+    PostCall([&form, items = std::move(items)]() mutable { form.intfDropFiles(std::move(items)); },
+             &form);
 }
 
 void NoGuiBackend::PostClick(TControl& control)
 {
-    PostCall([&control] {
-        if (takesInput(control))
-            control.intfClick();
-    });
+    PostCall(
+        [&control] {
+            if (takesInput(control))
+                control.intfClick();
+        },
+        &control);
 }
 
 void NoGuiBackend::PostClickAt(TCustomForm& form, int x, int y)
 {
-    PostCall([&form, x, y] {
-        TControl* control = form.ControlAtPos(x, y);
-        if (control != nullptr && takesInput(*control))
-            control->intfClick();
-    });
+    PostCall(
+        [&form, x, y] {
+            TControl* control = form.ControlAtPos(x, y);
+            if (control != nullptr && takesInput(*control))
+                control->intfClick();
+        },
+        &form);
 }
 
 void NoGuiBackend::PostClose(TCustomForm& form)
 {
-    PostCall([&form] {
-        if (takesInput(form))
-            form.intfCloseRequest();
-    });
+    PostCall(
+        [&form] {
+            if (takesInput(form))
+                form.intfCloseRequest();
+        },
+        &form);
 }
 
 void NoGuiBackend::processPending()
@@ -160,4 +167,10 @@ void NoGuiBackend::waitForMessage()
 void NoGuiBackend::showError(const AnsiString& caption, const AnsiString& text)
 {
     ErrorBoxes.push_back({caption, text});
+}
+
+bool NoGuiBackend::openDocument(const AnsiString& document)
+{
+    OpenedDocuments.push_back(document);
+    return false;
 }

@@ -1,7 +1,7 @@
 // Controls on a form: labels and images drawn by small widgets of their own, speed buttons as
-// push buttons that never take the focus, memos as plain text edits.
+// push buttons that never take the focus (memos: MemoPeer.cpp).
+#include "Peers.h"
 #include "QtGraphics.h"
-#include "QtPeers.h"
 
 #include <vcl/Buttons.h>
 #include <vcl/ExtCtrls.h>
@@ -12,7 +12,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
@@ -36,7 +35,7 @@ protected:
                      rect().contains(event->position().toPoint());
         pressed_ = false;
         if (click)
-            control_.intfClick();
+            DeliverEvent(&control_, [this] { control_.intfClick(); });
     }
 
 private:
@@ -97,55 +96,57 @@ private:
     QPixmap picture_;
 };
 
-// What every control on a form mirrors; the kinds add their content.
-class ChildPeer : public QtPeer {
-public:
-    ChildPeer(TControl& control, QWidget* widget) : QtPeer(widget), control_(control) {}
+} // namespace
 
-    void update(Aspect aspect) override
-    {
-        QWidget* target = widget();
-        if (target == nullptr)
-            return;
-        switch (aspect) {
-        case Aspect::Bounds: {
-            TRect bounds = control_.BoundsRect();
-            target->setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
-            break;
-        }
-        case Aspect::Visible:
-            target->setVisible(control_.Visible);
-            break;
-        case Aspect::Enabled:
-            target->setEnabled(control_.Enabled);
-            break;
-        case Aspect::Hint:
-            target->setToolTip(toQString(control_.Hint));
-            break;
-        case Aspect::Cursor:
-            if (control_.Cursor == crHandPoint)
-                target->setCursor(Qt::PointingHandCursor);
-            else
-                target->unsetCursor();
-            break;
-        default:
-            updateContent(aspect);
-            break;
-        }
+void ChildPeer::update(Aspect aspect)
+{
+    QWidget* target = widget();
+    if (target == nullptr)
+        return;
+    switch (aspect) {
+    case Aspect::Bounds: {
+        TRect bounds = control_.BoundsRect();
+        target->setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+        break;
     }
-
-    // Reads the whole state into a new widget.
-    void mirrorAll()
-    {
-        for (Aspect aspect : {Aspect::Bounds, Aspect::Text, Aspect::Font, Aspect::Picture,
-                              Aspect::Hint, Aspect::Cursor, Aspect::Enabled, Aspect::Visible})
-            update(aspect);
+    case Aspect::Visible:
+        target->setVisible(control_.Visible);
+        break;
+    case Aspect::Enabled:
+        target->setEnabled(control_.Enabled);
+        break;
+    case Aspect::Hint:
+        target->setToolTip(toQString(control_.Hint));
+        break;
+    case Aspect::Cursor:
+        if (control_.Cursor == crHandPoint)
+            target->setCursor(Qt::PointingHandCursor);
+        else
+            target->unsetCursor();
+        break;
+    default:
+        updateContent(aspect);
+        if (aspect == Aspect::Text)
+            TellTextShown(control_);
+        break;
     }
+}
 
-protected:
-    virtual void updateContent(Aspect aspect) = 0;
-    TControl& control_;
-};
+void ChildPeer::mirrorAll()
+{
+    for (Aspect aspect : {Aspect::Bounds, Aspect::Text, Aspect::Font, Aspect::Picture, Aspect::Hint,
+                          Aspect::Cursor, Aspect::Enabled, Aspect::Visible})
+        update(aspect);
+}
+
+void TellTextShown(TControl& control)
+{
+    QtBackend* backend = QtBackend::Current();
+    if (backend != nullptr && backend->TextShown)
+        backend->TextShown(control);
+}
+
+namespace {
 
 class LabelPeer : public ChildPeer {
 public:
@@ -160,9 +161,6 @@ protected:
             return;
         static_cast<LabelWidget*>(widget())->setLine(
             toQString(control_.Caption), toQFont(*control_.Font), toQColor(control_.Font->Color));
-        QtBackend* backend = QtBackend::Current();
-        if (aspect == Aspect::Text && backend != nullptr && backend->LabelShown)
-            backend->LabelShown(control_);
     }
 };
 
@@ -186,8 +184,9 @@ public:
         button->setStyle(speedButtonStyle());
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoDefault(false);
-        QObject::connect(button, &QPushButton::clicked, button,
-                         [&control] { control.intfClick(); });
+        QObject::connect(button, &QPushButton::clicked, button, [&control] {
+            DeliverEvent(&control, [&control] { control.intfClick(); });
+        });
     }
 
 protected:
@@ -225,46 +224,12 @@ protected:
     }
 };
 
-// Lines that are never wrapped, which the user can select and copy with the mouse and the keys.
-class MemoPeer : public ChildPeer {
-public:
-    MemoPeer(TControl& control, QWidget* parent) : ChildPeer(control, new QPlainTextEdit(parent))
-    {
-        auto& memo = static_cast<TMemo&>(control);
-        auto* edit = static_cast<QPlainTextEdit*>(widget());
-        edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-        edit->setReadOnly(memo.GetReadOnly());
-        if (memo.GetReadOnly())
-            edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        TScrollStyle bars = memo.GetScrollBars();
-        auto policy = [](bool shown) {
-            return shown ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
-        };
-        edit->setHorizontalScrollBarPolicy(policy(bars == ssHorizontal || bars == ssBoth));
-        edit->setVerticalScrollBarPolicy(policy(bars == ssVertical || bars == ssBoth));
-    }
-
-protected:
-    void updateContent(Aspect aspect) override
-    {
-        auto* edit = static_cast<QPlainTextEdit*>(widget());
-        if (aspect == Aspect::Text) {
-            edit->setPlainText(toQString(control_.Caption));
-        } else if (aspect == Aspect::Font) {
-            edit->setFont(toQFont(*control_.Font));
-            // The form's own colours, whatever the style's are.
-            QPalette palette = edit->palette();
-            palette.setColor(QPalette::Base, toQColor(clWindow));
-            palette.setColor(QPalette::Text, toQColor(control_.Font->Color));
-            edit->setPalette(palette);
-        }
-    }
-};
-
 } // namespace
 
-std::unique_ptr<QtPeer> createChildPeer(TControl& control, QWidget* parent)
+std::unique_ptr<QtPeer> CreateChildPeer(TControl& control, QWidget* parent)
 {
+    if (control.Kind() == ControlKind::Memo)
+        return CreateMemoPeer(static_cast<TMemo&>(control), parent);
     std::unique_ptr<ChildPeer> peer;
     switch (control.Kind()) {
     case ControlKind::Label:
@@ -277,8 +242,6 @@ std::unique_ptr<QtPeer> createChildPeer(TControl& control, QWidget* parent)
         peer = std::make_unique<ImagePeer>(control, parent);
         break;
     case ControlKind::Memo:
-        peer = std::make_unique<MemoPeer>(control, parent);
-        break;
     case ControlKind::Form:
         return nullptr;
     }

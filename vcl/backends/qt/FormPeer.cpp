@@ -1,7 +1,7 @@
 // A form as a top-level window: client size, frame, caption, icon and modality mirror the form;
 // moves, close requests and file drops go back to it.
+#include "Peers.h"
 #include "QtGraphics.h"
-#include "QtPeers.h"
 #include "WindowStyle.h"
 
 #include <vcl/Forms.h>
@@ -41,9 +41,9 @@ Qt::DropAction fileDropAction(Qt::DropActions possible)
     return Qt::IgnoreAction;
 }
 
-class FormWindow : public QWidget {
+class FormWidget : public QWidget {
 public:
-    FormWindow(TCustomForm& form, Qt::WindowFlags flags) : QWidget(nullptr, flags), form_(form)
+    FormWidget(TCustomForm& form, Qt::WindowFlags flags) : QWidget(nullptr, flags), form_(form)
     {
         setAttribute(Qt::WA_QuitOnClose, false);
     }
@@ -66,7 +66,8 @@ protected:
             windowHandle()->frameMargins() != toldFrame) {
             toldFrame = windowHandle()->frameMargins();
             QMetaObject::invokeMethod(
-                this, [this] { form_.intfFrameChanged(); }, Qt::QueuedConnection);
+                this, [this] { DeliverEvent(&form_, [this] { form_.intfFrameChanged(); }); },
+                Qt::QueuedConnection);
         }
         return handled;
     }
@@ -79,7 +80,7 @@ protected:
         // own copy of them may not have caught up yet.
         if (!placing && onScreen()) {
             QPoint corner = windowHandle()->framePosition();
-            form_.intfMoved(corner.x(), corner.y());
+            DeliverEvent(&form_, [&] { form_.intfMoved(corner.x(), corner.y()); });
         }
     }
 
@@ -87,7 +88,7 @@ protected:
     void closeEvent(QCloseEvent* event) override
     {
         event->ignore();
-        form_.intfCloseRequest();
+        DeliverEvent(&form_, [this] { form_.intfCloseRequest(); });
     }
 
     // The items of a drag are read once, when it enters: they stay the same until it leaves
@@ -109,7 +110,7 @@ protected:
         QMetaObject::invokeMethod(
             this,
             [this, items = std::exchange(offered_, {})]() mutable {
-                form_.intfDropFiles(std::move(items));
+                DeliverEvent(&form_, [&] { form_.intfDropFiles(std::move(items)); });
             },
             Qt::QueuedConnection);
     }
@@ -133,7 +134,7 @@ private:
 
 class FormPeer : public QtPeer {
 public:
-    FormPeer(TCustomForm& form, FormWindow* window, bool fixedSize)
+    FormPeer(TCustomForm& form, FormWidget* window, bool fixedSize)
         : QtPeer(window), form_(form), window_(window), fixedSize_(fixedSize)
     {
         window_->setAutoFillBackground(true);
@@ -155,6 +156,7 @@ public:
             break;
         case Aspect::Text:
             window_->setWindowTitle(toQString(form_.Caption));
+            TellTextShown(form_);
             break;
         case Aspect::Visible:
             if (form_.Visible) {
@@ -243,7 +245,7 @@ private:
     }
 
     TCustomForm& form_;
-    QPointer<FormWindow> window_;
+    QPointer<FormWidget> window_;
     bool fixedSize_;
 };
 
@@ -251,10 +253,9 @@ private:
 
 QtPeer::~QtPeer() { delete widget_.data(); }
 
-std::unique_ptr<QtPeer> createFormPeer(TControl& control)
+std::unique_ptr<QtPeer> CreateFormPeer(TCustomForm& form)
 {
-    auto& form = static_cast<TCustomForm&>(control);
-    WindowStyle style = windowStyleFor(form.BorderStyle, form.BorderIcons);
-    auto* window = new FormWindow(form, style.flags);
+    WindowStyle style = WindowStyleOf(form.BorderStyle, form.BorderIcons);
+    auto* window = new FormWidget(form, style.flags);
     return std::make_unique<FormPeer>(form, window, style.fixedSize);
 }

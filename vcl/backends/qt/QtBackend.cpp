@@ -1,9 +1,10 @@
 #include "vcl/QtBackend.h"
 
+#include "Peers.h"
 #include "QtGraphics.h"
-#include "QtPeers.h"
 
 #include <vcl/Resources.h>
+#include <vcl/XdgOpen.h>
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -39,8 +40,8 @@ QWidget* QtBackend::WidgetOf(const TControl& control)
 std::unique_ptr<ControlPeer> QtBackend::createPeer(TControl& control)
 {
     if (control.Kind() == ControlKind::Form)
-        return createFormPeer(control);
-    return createChildPeer(control, WidgetOf(*control.GetParent()));
+        return CreateFormPeer(static_cast<TCustomForm&>(control));
+    return CreateChildPeer(control, WidgetOf(*control.GetParent()));
 }
 
 TSize QtBackend::textExtent(const TFont& font, const AnsiString& text)
@@ -82,3 +83,5 @@ void QtBackend::showError(const AnsiString& caption, const AnsiString& text)
     QMessageBox box(QMessageBox::Critical, toQString(caption), toQString(text), QMessageBox::Ok);
     box.exec();
 }
+
+bool QtBackend::openDocument(const AnsiString& document) { return StartXdgOpen(document.view()); }

@@ -1,7 +1,5 @@
 #include "vcl/UriList.h"
 
-#include <base/Printable.h>
-
 #include <string>
 
 namespace {
@@ -45,10 +43,7 @@ std::string_view schemeOf(std::string_view uri)
     return uri.substr(0, colon);
 }
 
-TDroppedItem refused(std::string_view uri, const char* why)
-{
-    return {AnsiString(uri), "Cannot open " + Printable(uri) + ": " + why};
-}
+TDroppedItem refused(std::string_view uri, TDropRefusal why) { return {AnsiString(uri), why}; }
 
 // A file URI's path with its escapes decoded; a '%' that starts no escape stays as it is. False
 // for a path that is not absolute, and for an escape that no name can hold: a zero byte, or a
@@ -75,22 +70,22 @@ TDroppedItem itemOf(std::string_view uri)
 {
     std::string_view scheme = schemeOf(uri);
     if (scheme.empty())
-        return refused(uri, "not the address of a file");
+        return refused(uri, TDropRefusal::NotAFileAddress);
     if (!sameLetters(scheme, "file"))
-        return refused(uri, "not a file on this computer");
+        return refused(uri, TDropRefusal::NotOnThisComputer);
     std::string_view rest = uri.substr(scheme.size() + 1);
     if (rest.starts_with("//")) {
         rest.remove_prefix(2);
         std::size_t slash = rest.find('/');
         std::string_view host = rest.substr(0, slash);
         if (!host.empty() && !sameLetters(host, "localhost"))
-            return refused(uri, "not a file on this computer");
+            return refused(uri, TDropRefusal::NotOnThisComputer);
         rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
     }
     std::string path;
     if (!decodePath(rest, path))
-        return refused(uri, "not the address of a file");
-    return {AnsiString(path), AnsiString()};
+        return refused(uri, TDropRefusal::NotAFileAddress);
+    return {AnsiString(path)};
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "WindowStyle.h"
 
-WindowStyle windowStyleFor(TBorderStyle borderStyle, TBorderIcons borderIcons)
+WindowStyle WindowStyleOf(TBorderStyle borderStyle, TBorderIcons borderIcons)
 {
     Qt::WindowFlags flags = Qt::CustomizeWindowHint;
     bool fixedSize = true;

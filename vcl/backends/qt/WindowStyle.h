@@ -11,4 +11,4 @@ struct WindowStyle {
     bool fixedSize;
 };
 
-WindowStyle windowStyleFor(TBorderStyle borderStyle, TBorderIcons borderIcons);
+WindowStyle WindowStyleOf(TBorderStyle borderStyle, TBorderIcons borderIcons);

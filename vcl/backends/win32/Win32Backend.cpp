@@ -1,11 +1,12 @@
 #include "vcl/Win32Backend.h"
 
+#include "Peers.h"
 #include "WideText.h"
-#include "Win32.h"
 
 #include <vcl/Forms.h>
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 std::unique_ptr<Backend> CreateWin32Backend() { return std::make_unique<Win32Backend>(); }
 
@@ -15,7 +16,7 @@ Win32Backend::Win32Backend()
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     RegisterFormWindowClass(instance_);
-    RegisterControlWindowClass(instance_);
+    RegisterChildWindowClass(instance_);
 }
 
 Win32Backend::~Win32Backend() { DeleteDC(measuring_); }
@@ -23,8 +24,8 @@ Win32Backend::~Win32Backend() { DeleteDC(measuring_); }
 std::unique_ptr<ControlPeer> Win32Backend::createPeer(TControl& control)
 {
     if (control.Kind() == ControlKind::Form)
-        return CreateFormWindow(*this, static_cast<TCustomForm&>(control));
-    return CreateControlWindow(*this, control);
+        return CreateFormPeer(*this, static_cast<TCustomForm&>(control));
+    return CreateChildPeer(*this, control);
 }
 
 TSize Win32Backend::textExtent(const TFont& font, const AnsiString& text)
@@ -66,4 +67,10 @@ void Win32Backend::showError(const AnsiString& caption, const AnsiString& text)
 {
     MessageBoxW(GetActiveWindow(), WideOf(text).c_str(), WideOf(caption).c_str(),
                 MB_OK | MB_ICONERROR);
+}
+
+bool Win32Backend::openDocument(const AnsiString& document)
+{
+    HINSTANCE result = ShellExecuteA(nullptr, nullptr, document.c_str(), nullptr, nullptr, SW_HIDE);
+    return reinterpret_cast<INT_PTR>(result) > 32;
 }

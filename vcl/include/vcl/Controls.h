@@ -101,7 +101,7 @@ public:
     // Called by the form reader once all of the control's stored properties are set.
     virtual void Loaded() {}
 
-    // From the backend: the user clicked the control; exceptions go to the application.
+    // From the backend: the user clicked the control.
     void intfClick();
 
 protected:
@@ -149,6 +149,13 @@ public:
 
     // The control whose window handle this is, or null.
     static TWinControl* FromHandle(HWND handle);
+
+protected:
+    // Destroys the native side of this control and of everything on it, the children's first,
+    // with this control's own peer taken from it beforehand: what the window system says while
+    // the children's windows go no longer reaches this control. A form calls it as it begins to
+    // be destroyed, while it is still whole.
+    void DestroyPeers();
 
 private:
     friend class TControl;

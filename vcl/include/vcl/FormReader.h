@@ -1,6 +1,8 @@
-// Text form descriptions: `object Name: TClass`, `Property = value` lines and nested objects up
-// to `end`. Values are integers, strings ('quoted' parts and #code points, joined by +),
-// identifiers, sets [a, b] and binary data {hex}.
+// The form reader: text form descriptions (`object Name: TClass`, `Property = value` lines and
+// nested objects up to `end`; values are integers, strings ('quoted' parts and #code points,
+// joined by +), identifiers, sets [a, b] and binary data {hex}) read into a form. The parser
+// (FormParser.cpp) turns the text into objects, the builder (FormBuilder.cpp) the objects into
+// the form's state and controls.
 #pragma once
 
 #include <base/AnsiString.h>
@@ -37,8 +39,11 @@ struct FormObject {
     std::vector<std::unique_ptr<FormObject>> children;
 };
 
-// Parses a whole description; raises EReadError naming the resource and the line.
+// The parser: a whole description; raises EReadError naming the resource and the line.
 std::unique_ptr<FormObject> ParseFormDescription(std::string_view resource, std::string_view text);
 
-// Builds the form's properties and controls from the parsed description.
-void ApplyFormDescription(TCustomForm& form, std::string_view resource, const FormObject& root);
+// The builder: the form's properties and controls from the parsed description.
+void BuildForm(TCustomForm& form, std::string_view resource, const FormObject& root);
+
+// Both: the form from its description's text.
+void ReadForm(TCustomForm& form, std::string_view resource, std::string_view text);

@@ -21,14 +21,23 @@ constexpr TModalResult mrCancel = 2;
 
 class TCustomForm;
 
-// One item of a drop, as the backend read it: the path of a file on this computer, or why the
-// item is none.
+// Why a backend took an item of a drop for no file of this computer.
+enum class TDropRefusal {
+    None,
+    NotAFileAddress,   // a text that is no file URI: "/tmp/a.snd", "file:a.snd", "file:///a%2Fb"
+    NotOnThisComputer, // a web address, a file URI of another host
+    NameNotInCodePage, // a name with characters that the program's code page lacks
+};
+
+// One item of a drop, as the backend read it: the path of a file on this computer, or an item
+// refused and why. The forms word the refusal.
 struct TDroppedItem {
     // The file's path; for a refused item, the item as it was dropped (not escaped).
     AnsiString Path;
-    // Empty for a file; else the sentence that tells the user why the item is refused, naming
-    // it as it was dropped: "Cannot open http://x/y.snd: not a file on this computer".
-    AnsiString Refusal;
+    TDropRefusal Refusal = TDropRefusal::None;
+
+    bool Refused() const { return Refusal != TDropRefusal::None; }
+    friend bool operator==(const TDroppedItem&, const TDroppedItem&) = default;
 };
 
 using TFormMethod = void (*)(TCustomForm& form, TObject* sender);
@@ -85,7 +94,7 @@ public:
     // What the window shows as its icon: Icon, or the application's when it has none.
     const TIcon& WindowIcon() const;
 
-    // From the backend: a message for this window; exceptions go to the application.
+    // From the backend: a message for this window.
     void intfDispatch(TMessage& message);
     // From the backend: the user moved the window's frame to this screen position.
     void intfMoved(int left, int top);
@@ -96,8 +105,7 @@ public:
     // From the backend: the user asked to close the window.
     void intfCloseRequest();
     // From the backend: the items dropped on the window, in the drop's order. Reaches
-    // FilesDropped when the form takes drops and the drop has items; exceptions go to the
-    // application.
+    // FilesDropped when the form takes drops and the drop has items.
     void intfDropFiles(std::vector<TDroppedItem> items);
 
 protected:
@@ -123,7 +131,7 @@ private:
     void placeOnFirstShow();
     void centre();
 
-    friend class FormReader;
+    friend class FormBuilder;
     AnsiString className_;
     MethodResolver resolver_;
     const void* methods_;

@@ -1,5 +1,6 @@
-// A backend without windows, for tests and the command-line tool: messages go through an
-// in-memory queue, a hook can act at every pump, and text is 6 px per half-width character.
+// A backend without windows, for the tests of the forms: messages go through an in-memory queue,
+// a hook can act at every pump, what would be shown or opened is recorded, and text is 6 px per
+// half-width character.
 #pragma once
 
 #include <vcl/Backend.h>
@@ -27,22 +28,25 @@ public:
     // A click at a point of the form's client area, on the control that lies there.
     void PostClickAt(TCustomForm& form, int x, int y);
     void PostClose(TCustomForm& form);
-    // Runs the function when its turn comes, between the events around it.
-    void PostCall(std::function<void()> call);
+    // Runs the function when its turn comes, between the events around it, as an event for the
+    // target: what it raises goes to the application (DeliverEvent).
+    void PostCall(std::function<void()> call, TObject* target = nullptr);
     std::size_t Pending() const { return queue_.size(); }
 
     // Runs at the start of every pump, before the queue is emptied, and when a loop is about to
     // wait with nothing queued, where what it posts keeps the loop going. With a hook installed
     // every ProcessMessages call pumps.
     void SetPumpHook(std::function<void()> hook);
-    // Told of every caption change of a control that has a peer.
-    std::function<void(TControl&)> TextChanged;
+    // Told of every new caption of a control once its peer shows it.
+    std::function<void(TControl&)> TextShown;
     // What showError was given, in order.
     struct ErrorBox {
         AnsiString caption;
         AnsiString text;
     };
     std::vector<ErrorBox> ErrorBoxes;
+    // What openDocument was given, in order; nothing is opened.
+    std::vector<AnsiString> OpenedDocuments;
     // The name of every form that was shown, at each showing.
     std::vector<AnsiString> Shown;
     // The numbers of the messages that reached the default handling, in order.
@@ -60,6 +64,7 @@ public:
     // ends the application.
     void waitForMessage() override;
     void showError(const AnsiString& caption, const AnsiString& text) override;
+    bool openDocument(const AnsiString& document) override;
 
 private:
     std::function<void()> pumpHook_;

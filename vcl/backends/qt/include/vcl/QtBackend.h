@@ -23,8 +23,8 @@ public:
 
     // How often processPending has looked at the native queue.
     long QueueLooks = 0;
-    // Told of every new text of a label once its widget shows it.
-    std::function<void(const TControl&)> LabelShown;
+    // Told of every new caption of a control once its peer shows it.
+    std::function<void(TControl&)> TextShown;
 
     std::unique_ptr<ControlPeer> createPeer(TControl& control) override;
     TSize textExtent(const TFont& font, const AnsiString& text) override;
@@ -33,6 +33,8 @@ public:
     // Dispatches whatever arrives while it waits.
     void waitForMessage() override;
     void showError(const AnsiString& caption, const AnsiString& text) override;
+    // Through xdg-open, apart from this process.
+    bool openDocument(const AnsiString& document) override;
 
 private:
     static void deliverPosted();

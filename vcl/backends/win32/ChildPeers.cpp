@@ -2,9 +2,9 @@
 // takes the keyboard focus; a press and release of the left button inside one is a click. The
 // later a control comes among its parent's, the higher it lies: a label that runs on under a
 // button neither covers it nor takes its clicks.
+#include "Peers.h"
 #include "Tooltip.h"
 #include "WideText.h"
-#include "Win32.h"
 
 #include <vcl/ExtCtrls.h>
 #include <vcl/Forms.h>
@@ -12,16 +12,17 @@
 
 namespace {
 
-class ControlWindow : public ControlPeer {
+class ChildPeer : public ControlPeer {
 public:
-    ControlWindow(Win32Backend& backend, TControl& control);
-    ~ControlWindow() override;
+    ChildPeer(Win32Backend& backend, TControl& control);
+    ~ChildPeer() override;
 
     void update(Aspect aspect) override;
     HWND handle() override { return hwnd_; }
 
-    // For RouteToWindow.
+    // For RouteToPeer.
     void attach(HWND hwnd) { hwnd_ = hwnd; }
+    TControl& control() { return control_; }
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
@@ -39,7 +40,7 @@ private:
     bool pressed_ = false;  // ... and the mouse is inside
 };
 
-ControlWindow::ControlWindow(Win32Backend& backend, TControl& control)
+ChildPeer::ChildPeer(Win32Backend& backend, TControl& control)
     : backend_(backend), control_(control)
 {
     TWinControl* parent = control.GetParent();
@@ -48,7 +49,7 @@ ControlWindow::ControlWindow(Win32Backend& backend, TControl& control)
     TRect bounds = control.BoundsRect();
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (control.Visible ? WS_VISIBLE : 0) |
                   (control.Enabled ? 0 : WS_DISABLED);
-    CreateWindowExW(0, kControlWindowClass, WideOf(control.Caption).c_str(), style, bounds.Left,
+    CreateWindowExW(0, kChildWindowClass, WideOf(control.Caption).c_str(), style, bounds.Left,
                     bounds.Top, bounds.Width, bounds.Height, parent->Handle, nullptr,
                     backend.instance(), this);
     if (hwnd_ == nullptr)
@@ -59,7 +60,7 @@ ControlWindow::ControlWindow(Win32Backend& backend, TControl& control)
     tooltip_.set(hwnd_, control.Hint);
 }
 
-ControlWindow::~ControlWindow()
+ChildPeer::~ChildPeer()
 {
     if (hwnd_ != nullptr) {
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
@@ -69,7 +70,7 @@ ControlWindow::~ControlWindow()
         DestroyIcon(picture_);
 }
 
-void ControlWindow::loadPicture()
+void ChildPeer::loadPicture()
 {
     if (control_.Kind() != ControlKind::Image)
         return;
@@ -78,7 +79,7 @@ void ControlWindow::loadPicture()
     picture_ = IconFromFile(static_cast<TImage&>(control_).Picture(), &pictureSize_);
 }
 
-void ControlWindow::update(Aspect aspect)
+void ChildPeer::update(Aspect aspect)
 {
     if (hwnd_ == nullptr)
         return;
@@ -114,7 +115,7 @@ void ControlWindow::update(Aspect aspect)
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-void ControlWindow::paint(HDC dc)
+void ChildPeer::paint(HDC dc)
 {
     RECT client;
     GetClientRect(hwnd_, &client);
@@ -168,7 +169,7 @@ void ControlWindow::paint(HDC dc)
     DeleteDC(buffer);
 }
 
-void ControlWindow::setPressed(bool pressed)
+void ChildPeer::setPressed(bool pressed)
 {
     if (pressed == pressed_)
         return;
@@ -177,7 +178,7 @@ void ControlWindow::setPressed(bool pressed)
         InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-LRESULT ControlWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT ChildPeer::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_ERASEBKGND:
@@ -233,20 +234,20 @@ LRESULT ControlWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 } // namespace
 
-void RegisterControlWindowClass(HINSTANCE instance)
+void RegisterChildWindowClass(HINSTANCE instance)
 {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &RouteToWindow<ControlWindow>;
+    windowClass.lpfnWndProc = &RouteToPeer<ChildPeer>;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = kControlWindowClass;
+    windowClass.lpszClassName = kChildWindowClass;
     RegisterClassExW(&windowClass);
 }
 
-std::unique_ptr<ControlPeer> CreateControlWindow(Win32Backend& backend, TControl& control)
+std::unique_ptr<ControlPeer> CreateChildPeer(Win32Backend& backend, TControl& control)
 {
     if (control.Kind() == ControlKind::Memo)
-        return CreateEditWindow(backend, static_cast<TMemo&>(control));
-    return std::make_unique<ControlWindow>(backend, control);
+        return CreateMemoPeer(backend, static_cast<TMemo&>(control));
+    return std::make_unique<ChildPeer>(backend, control);
 }

@@ -1,13 +1,11 @@
 // A form as a top-level window. Every message but a drop goes to the form's Dispatch as a
 // TMessage; what the form leaves to the default handling comes back to defaultHandler, the
 // default window procedure. A drop is read here and goes to the form as its list of items.
+#include "Peers.h"
 #include "WideText.h"
-#include "Win32.h"
-#include "WindowStyles.h"
+#include "WindowStyle.h"
 
 #include <vcl/Forms.h>
-
-#include <base/Printable.h>
 
 #include <shellapi.h>
 
@@ -28,26 +26,26 @@ std::vector<TDroppedItem> takeDrop(HDROP drop)
             continue;
         TDroppedItem item;
         if (!AnsiNameOf(name, item.Path))
-            item.Refusal = "Cannot open " + Printable(item.Path.view()) +
-                           ": its name has characters that this system's code page lacks";
+            item.Refusal = TDropRefusal::NameNotInCodePage;
         items.push_back(std::move(item));
     }
     DragFinish(drop);
     return items;
 }
 
-class FormWindow : public ControlPeer {
+class FormPeer : public ControlPeer {
 public:
-    FormWindow(Win32Backend& backend, TCustomForm& form);
-    ~FormWindow() override;
+    FormPeer(Win32Backend& backend, TCustomForm& form);
+    ~FormPeer() override;
 
     void update(Aspect aspect) override;
     HWND handle() override { return hwnd_; }
     TFrameMargins frame() override;
     void defaultHandler(TMessage& message) override;
 
-    // For RouteToWindow.
+    // For RouteToPeer.
     void attach(HWND hwnd) { hwnd_ = hwnd; }
+    TControl& control() { return form_; }
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
@@ -60,12 +58,12 @@ private:
 
     TCustomForm& form_;
     HWND hwnd_ = nullptr;
-    WindowStyles styles_;
+    WindowStyle styles_;
     HICON icon_ = nullptr;
 };
 
-FormWindow::FormWindow(Win32Backend& backend, TCustomForm& form)
-    : form_(form), styles_(FormWindowStyles(form.BorderStyle, form.BorderIcons))
+FormPeer::FormPeer(Win32Backend& backend, TCustomForm& form)
+    : form_(form), styles_(WindowStyleOf(form.BorderStyle, form.BorderIcons))
 {
     // Every other form belongs to the main one: it stays above it and has no task-bar button.
     HWND owner = nullptr;
@@ -92,7 +90,7 @@ FormWindow::FormWindow(Win32Backend& backend, TCustomForm& form)
         show(true);
 }
 
-FormWindow::~FormWindow()
+FormPeer::~FormPeer()
 {
     // The form is being destroyed: nothing may reach it any more.
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
@@ -101,14 +99,14 @@ FormWindow::~FormWindow()
         DestroyIcon(icon_);
 }
 
-SIZE FormWindow::outerSize() const
+SIZE FormPeer::outerSize() const
 {
     RECT rect{0, 0, form_.ClientWidth, form_.ClientHeight};
     AdjustWindowRectEx(&rect, styles_.style, FALSE, styles_.exStyle);
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
-TFrameMargins FormWindow::frame()
+TFrameMargins FormPeer::frame()
 {
     RECT rect{0, 0, 0, 0};
     AdjustWindowRectEx(&rect, styles_.style, FALSE, styles_.exStyle);
@@ -116,7 +114,7 @@ TFrameMargins FormWindow::frame()
             static_cast<int>(rect.bottom)};
 }
 
-void FormWindow::place()
+void FormPeer::place()
 {
     TRect bounds = form_.BoundsRect();
     SIZE size = outerSize();
@@ -129,14 +127,14 @@ void FormWindow::place()
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void FormWindow::show(bool visible)
+void FormPeer::show(bool visible)
 {
     ShowWindow(hwnd_, visible ? SW_SHOW : SW_HIDE);
     if (visible)
         UpdateWindow(hwnd_);
 }
 
-void FormWindow::update(Aspect aspect)
+void FormPeer::update(Aspect aspect)
 {
     switch (aspect) {
     case Aspect::Bounds:
@@ -169,7 +167,7 @@ void FormWindow::update(Aspect aspect)
     }
 }
 
-void FormWindow::focusFirstMemo()
+void FormPeer::focusFirstMemo()
 {
     for (int i = 0; i < form_.ControlCount(); ++i) {
         TControl* control = form_.Controls(i);
@@ -180,7 +178,7 @@ void FormWindow::focusFirstMemo()
     }
 }
 
-void FormWindow::paintBackground(HDC dc)
+void FormPeer::paintBackground(HDC dc)
 {
     RECT client;
     GetClientRect(hwnd_, &client);
@@ -189,14 +187,15 @@ void FormWindow::paintBackground(HDC dc)
     DeleteObject(brush);
 }
 
-void FormWindow::defaultHandler(TMessage& message)
+void FormPeer::defaultHandler(TMessage& message)
 {
     message.Result = DefWindowProcW(hwnd_, message.Msg, message.WParam, message.LParam);
 }
 
-LRESULT FormWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT FormPeer::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // While CreateWindowEx runs, the form does not know this window yet.
+    // While CreateWindowEx runs, the form does not know this window yet; once the form has begun
+    // to go, it knows it no more (what the children's windows send as they go).
     if (form_.Peer() != this)
         return DefWindowProcW(hwnd_, message, wParam, lParam);
     switch (message) {
@@ -233,7 +232,7 @@ void RegisterFormWindowClass(HINSTANCE instance)
 {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &RouteToWindow<FormWindow>;
+    windowClass.lpfnWndProc = &RouteToPeer<FormPeer>;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hIcon = static_cast<HICON>(
@@ -246,7 +245,7 @@ void RegisterFormWindowClass(HINSTANCE instance)
     RegisterClassExW(&windowClass);
 }
 
-std::unique_ptr<ControlPeer> CreateFormWindow(Win32Backend& backend, TCustomForm& form)
+std::unique_ptr<ControlPeer> CreateFormPeer(Win32Backend& backend, TCustomForm& form)
 {
-    return std::make_unique<FormWindow>(backend, form);
+    return std::make_unique<FormPeer>(backend, form);
 }

@@ -1,6 +1,4 @@
-#include "winapi/shell_hooks.h"
-
-#include <shellapi.h>
+#include "vcl/XdgOpen.h"
 
 #include <crt/process.h>
 
@@ -9,24 +7,13 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
-#include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
 
-namespace winapi {
 namespace {
-
-constexpr std::uintptr_t kStarted = 42;     // above 32: success, as the shell reports it
-constexpr std::uintptr_t kFileNotFound = 2; // ERROR_FILE_NOT_FOUND
-
-ShellExecuteHandler& shellExecuteHandler()
-{
-    static ShellExecuteHandler handler;
-    return handler;
-}
 
 // What the opener is given for a text: a bare mail address gets its scheme, and a text that
 // would read as an option becomes a name in the current folder. Everything else goes as it is.
@@ -115,26 +102,10 @@ bool startDetached(const std::string& program, const std::string& argument)
 
 } // namespace
 
-void setShellExecuteHandler(ShellExecuteHandler handler)
+bool StartXdgOpen(std::string_view document)
 {
-    shellExecuteHandler() = std::move(handler);
-}
-
-} // namespace winapi
-
-// Hands the text to the desktop's opener, xdg-open. The operation, parameters, directory and
-// show command have no counterpart there; failures are only reported in the result.
-HINSTANCE ShellExecuteA(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parameters,
-                        LPCSTR directory, int showCommand)
-{
-    if (winapi::shellExecuteHandler())
-        return winapi::shellExecuteHandler()(owner, operation, file, parameters, directory,
-                                             showCommand);
-    std::uintptr_t result = winapi::kFileNotFound;
-    if (file != nullptr && *file != '\0') {
-        std::string opener = winapi::findProgram("xdg-open");
-        if (!opener.empty() && winapi::startDetached(opener, winapi::openerArgument(file)))
-            result = winapi::kStarted;
-    }
-    return reinterpret_cast<HINSTANCE>(result);
+    if (document.empty())
+        return false;
+    std::string opener = findProgram("xdg-open");
+    return !opener.empty() && startDetached(opener, openerArgument(document));
 }

@@ -1,8 +1,8 @@
-#include "WindowStyles.h"
+#include "WindowStyle.h"
 
-WindowStyles FormWindowStyles(TBorderStyle border, TBorderIcons icons)
+WindowStyle WindowStyleOf(TBorderStyle border, TBorderIcons icons)
 {
-    WindowStyles styles;
+    WindowStyle styles;
     styles.style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
     bool minMax = false; // whether the frame can carry minimise and maximise boxes
     switch (border) {

@@ -1,7 +1,7 @@
 // Memos as the system's multi-line edit controls: the user selects and copies their text with
 // the mouse and the keys; a read-only one cannot be changed.
+#include "Peers.h"
 #include "WideText.h"
-#include "Win32.h"
 
 #include <vcl/StdCtrls.h>
 
@@ -21,9 +21,9 @@ std::wstring windowsLines(const std::wstring& text)
     return lines;
 }
 
-class EditWindow : public ControlPeer {
+class MemoPeer : public ControlPeer {
 public:
-    EditWindow(Win32Backend& backend, TMemo& memo) : backend_(backend), memo_(memo)
+    MemoPeer(Win32Backend& backend, TMemo& memo) : backend_(backend), memo_(memo)
     {
         TWinControl* parent = memo.GetParent();
         if (parent == nullptr || !parent->HandleAllocated())
@@ -44,7 +44,7 @@ public:
         update(Aspect::Font);
         update(Aspect::Text);
     }
-    ~EditWindow() override
+    ~MemoPeer() override
     {
         if (hwnd_ != nullptr)
             DestroyWindow(hwnd_);
@@ -93,7 +93,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<ControlPeer> CreateEditWindow(Win32Backend& backend, TMemo& memo)
+std::unique_ptr<ControlPeer> CreateMemoPeer(Win32Backend& backend, TMemo& memo)
 {
-    return std::make_unique<EditWindow>(backend, memo);
+    return std::make_unique<MemoPeer>(backend, memo);
 }
