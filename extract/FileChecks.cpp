@@ -64,16 +64,12 @@ CheckedFile CheckInput(const AnsiString& path, const FileNames& said)
             return refused({Reason::NotRegular, said});
         return refused({Reason::OpenFailed, said, errno});
     }
-    std::optional<crt::FileId> id = crt::fileIdentity(checked.input.get());
-    if (!id)
+    std::optional<crt::OpenFileInfo> info = crt::openFileInfo(checked.input.get());
+    if (!info)
         return refused({Reason::OpenFailed, said, errno});
-    checked.entry.input = *id;
-
-    int fd = crt::fileno(checked.input.get());
-    std::int64_t length = crt::fileLength(fd);
-    if (length < 0)
-        return refused({Reason::ReadFailed, said, errno});
-    if (!crt::lengthIsKnown(fd))
+    checked.entry.input = info->id;
+    std::int64_t length = info->length;
+    if (!crt::lengthIsKnown(crt::fileno(checked.input.get())))
         return refused({Reason::UnknownLength, said});
     Message failure = CheckContent(checked.input.get(), length, said, true);
     if (!failure.IsEmpty())
@@ -82,13 +78,23 @@ CheckedFile CheckInput(const AnsiString& path, const FileNames& said)
     return checked;
 }
 
-CheckedFile CheckFile(const AnsiString& path, const AnsiString& outputPath, const FileNames& said)
+CheckedFile CheckFile(const AnsiString& path, const AnsiString& outputPath, const FileNames& said,
+                      const NameSeen* outputSeen)
 {
     CheckedFile checked = CheckInput(path, said);
     if (!checked.failure.IsEmpty())
         return checked;
 
-    if (std::optional<crt::PathInfo> existing = crt::pathInfo(outputPath.c_str())) {
+    // What the output's name leads to; a symbolic link, a folder or anything else is followed.
+    std::optional<crt::PathInfo> existing;
+    if (outputSeen != nullptr &&
+        (outputSeen->info ? outputSeen->info->isRegular : outputSeen->error == ENOENT)) {
+        existing = outputSeen->info;
+        errno = outputSeen->error;
+    } else {
+        existing = crt::pathInfo(outputPath.c_str());
+    }
+    if (existing) {
         if (existing->isDirectory)
             return refused({Reason::FolderAtOutput, said});
         if (existing->id == checked.entry.input)

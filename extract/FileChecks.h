@@ -8,10 +8,12 @@
 
 #include <base/AnsiString.h>
 
+#include <crt/files.h>
 #include <crt/stream.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace extract {
 
@@ -27,8 +29,17 @@ struct CheckedFile {
     FilesInUse::Entry entry; // what its conversion will hold; the temporary file comes later
 };
 
-// The messages name the files by said: their shown names or their paths.
-CheckedFile CheckFile(const AnsiString& path, const AnsiString& outputPath, const FileNames& said);
+// What a look at a name found, a symbolic link not followed: the name, or the errno of none.
+struct NameSeen {
+    std::optional<crt::PathInfo> info;
+    int error = 0;
+};
+
+// The messages name the files by said: their shown names or their paths. outputSeen: a look at
+// the output's name just taken, which spares another where it tells all (no file, a regular
+// file).
+CheckedFile CheckFile(const AnsiString& path, const AnsiString& outputPath, const FileNames& said,
+                      const NameSeen* outputSeen = nullptr);
 // The checks of the input alone, for an output that is no file of its own.
 CheckedFile CheckInput(const AnsiString& path, const FileNames& said);
 // Why an input of this length, open at its start, cannot be converted; empty when it can. The
