@@ -1,10 +1,14 @@
-// Converts a reference-heavy and a literal-heavy generated stream with pcm-extract and with the
-// 64 KiB block baseline, turn about, and reports the medians of their times, their CPU times,
-// peak memory and instruction counts, each figure against its goal. Exits with 1 only when an
-// output differs from the baseline's; a missed goal is reported, not failed: times on a shared
-// machine depend on its load.
+// Converts a reference-heavy and a literal-heavy generated stream, and a batch of many small
+// files, with pcm-extract, against the I/O floor (pcm-io-floor: the reads and writes any
+// converter must spend, its outputs flushed to the disk as pcm-extract's are, and once without
+// the flush) and, for the streams, against the 64 KiB block baseline. The programs run turn
+// about; the report gives the medians of their times and CPU times, their peak memory and the
+// instructions they execute, each figure against its goal. Exits with 1 only when an output is
+// wrong: times on a shared machine depend on its load, so a missed goal is reported, not failed.
 //
-//   pcm_bench EXTRACT BASELINE [MEGABYTES] [RUNS]
+//   pcm_bench EXTRACT BASELINE [MEGABYTES] [RUNS] [FILES] [FILE-RUNS]
+//
+// The floor is pcm-io-floor beside BASELINE.
 #include "Measure.h"
 #include "StreamGenerator.h"
 
@@ -21,13 +25,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kTimeGoal = 0.6;      // pcm-extract's time / the baseline's, at most
-constexpr long kMemoryGoalKiB = 10000; // pcm-extract's peak, under 10 MB
+constexpr double kBaselineGoal = 0.6;    // pcm-extract's time / the baseline's, at most
+constexpr double kStreamFloorGoal = 1.3; // pcm-extract's time / the floor's on a stream
+constexpr double kFilesFloorGoal = 1.5;  // the same on many small files
+constexpr long kMemoryGoalKiB = 10000;   // pcm-extract's peak, under 10 MB
 
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+std::vector<char> contents(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool sameFiles(const std::string& a, const std::string& b)
@@ -57,10 +69,14 @@ Measured checked(const std::vector<std::string>& command)
 
 const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
 
-struct Program {
+// One program's runs.
+struct Runs {
+    explicit Runs(const char* shown) : name(shown) {}
+    const char* name;
     std::vector<double> seconds, cpuSeconds;
     long peakKiB = 0;
     long switches = 0;
+    std::uint64_t instructions = 0;
     void add(const Measured& run)
     {
         seconds.push_back(run.seconds);
@@ -68,68 +84,183 @@ struct Program {
         peakKiB = std::max(peakKiB, run.peakKiB);
         switches += run.involuntarySwitches;
     }
+    double wall() const { return median(seconds); }
+    double cpu() const { return median(cpuSeconds); }
 };
 
-// One stream: the timed runs, the instruction counts and the comparison; false when the
+void showRuns(const Runs& p, double outputBytes)
+{
+    std::printf("  %-22s %7.3f s  %5.0f MiB/s out  CPU %.3f s  peak %5ld KiB  %5ld switches",
+                p.name, p.wall(), outputBytes / 1048576.0 / p.wall(), p.cpu(), p.peakKiB,
+                p.switches);
+    if (p.instructions != 0)
+        std::printf("  %.0f M instructions", static_cast<double>(p.instructions) / 1e6);
+    std::printf("\n");
+}
+
+void showRatios(const Runs& ours, const Runs& theirs, double goal, double outputBytes)
+{
+    std::printf("  pcm-extract / %s: time %.3f", theirs.name, ours.wall() / theirs.wall());
+    if (goal > 0)
+        std::printf(" (goal at most %.2f: %s)", goal, verdict(ours.wall() / theirs.wall() <= goal));
+    std::printf(", CPU %.3f", ours.cpu() / theirs.cpu());
+    if (ours.instructions != 0 && theirs.instructions != 0)
+        std::printf(", instructions %.3f (%.2f per output byte against %.2f)",
+                    static_cast<double>(ours.instructions) /
+                        static_cast<double>(theirs.instructions),
+                    static_cast<double>(ours.instructions) / outputBytes,
+                    static_cast<double>(theirs.instructions) / outputBytes);
+    std::printf("\n");
+}
+
+void showMemory(const Runs& ours)
+{
+    std::printf("  peak memory of pcm-extract: %ld KiB (goal under %ld KiB: %s)\n", ours.peakKiB,
+                kMemoryGoalKiB, verdict(ours.peakKiB < kMemoryGoalKiB));
+}
+
+struct Programs {
+    std::string extract, baseline, floor;
+};
+
+// One stream: the timed runs, the instruction counts and the comparisons; false when the
 // outputs differ.
-bool benchStream(StreamMix mix, const fs::path& dir, const std::string& extract,
-                 const std::string& baseline, std::uint64_t megabytes, int runs)
+bool benchStream(StreamMix mix, const fs::path& dir, const Programs& programs,
+                 std::uint64_t megabytes, int runs)
 {
     std::string input = (dir / "stream.snd").string();
     std::string ours = (dir / "stream.WAV").string();
     std::string theirs = (dir / "baseline.wav").string();
     writeBenchmarkStream(input, megabytes << 20, mix);
     auto inputBytes = fs::file_size(input);
+    // The floor writes as many bytes as the WAV file has: the baseline's tells how many.
+    checked({programs.baseline, input, theirs});
+    std::string outputSize = std::to_string(fs::file_size(theirs));
+    std::vector<std::string> floor{programs.floor, input, outputSize};
+    std::vector<std::string> floorNoFlush{programs.floor, "--no-flush", input, outputSize};
 
-    Program base, extractor;
+    Runs base("baseline"), flushed("I/O floor"), unflushed("floor without flush"),
+        extractor("pcm-extract");
     for (int i = 0; i < runs; ++i) {
         // Each run writes a new file: replacing a large earlier one, which makes the file
         // system write it out first, is no part of the measure.
         fs::remove(theirs);
-        base.add(checked({baseline, input, theirs}));
+        base.add(checked({programs.baseline, input, theirs}));
         fs::remove(ours);
-        extractor.add(checked({extract, input}));
+        flushed.add(checked(floor));
+        fs::remove(ours);
+        unflushed.add(checked(floorNoFlush));
+        fs::remove(ours);
+        extractor.add(checked({programs.extract, input}));
     }
     bool same = sameFiles(ours, theirs);
-    auto outputBytes = fs::file_size(ours);
-    std::uint64_t baseInstructions = 0, ourInstructions = 0;
+    auto outputBytes = static_cast<double>(fs::file_size(ours));
     if (HaveValgrind()) {
-        baseInstructions = CountInstructions({baseline, input, theirs});
-        ourInstructions = CountInstructions({extract, input});
+        base.instructions = CountInstructions({programs.baseline, input, theirs});
+        fs::remove(ours);
+        flushed.instructions = CountInstructions(floor);
+        fs::remove(ours);
+        unflushed.instructions = CountInstructions(floorNoFlush);
+        fs::remove(ours);
+        extractor.instructions = CountInstructions({programs.extract, input});
     }
     fs::remove(ours);
     fs::remove(theirs);
     fs::remove(input);
 
-    double b = median(base.seconds), o = median(extractor.seconds);
-    std::printf("%s stream: %.1f MiB in, %.1f MiB out\n", nameOf(mix), inputBytes / 1048576.0,
-                outputBytes / 1048576.0);
-    auto line = [&](const char* name, const Program& p, std::uint64_t instructions) {
-        std::printf("  %-12s %.3f s  %4.0f MiB/s out  CPU %.3f s  peak %ld KiB  %ld switches", name,
-                    median(p.seconds), outputBytes / 1048576.0 / median(p.seconds),
-                    median(p.cpuSeconds), p.peakKiB, p.switches);
-        if (instructions != 0)
-            std::printf("  %.0f M instructions", instructions / 1e6);
-        std::printf("\n");
-    };
-    line("baseline", base, baseInstructions);
-    line("pcm-extract", extractor, ourInstructions);
-    std::printf("  time pcm-extract / baseline: %.3f (goal at most %.2f: %s)\n", o / b, kTimeGoal,
-                verdict(o / b <= kTimeGoal));
-    std::printf("  CPU time pcm-extract / baseline: %.3f\n",
-                median(extractor.cpuSeconds) / median(base.cpuSeconds));
-    if (baseInstructions != 0 && ourInstructions != 0)
-        std::printf("  instructions pcm-extract / baseline: %.3f (%.2f per output byte against "
-                    "%.2f)\n",
-                    static_cast<double>(ourInstructions) / static_cast<double>(baseInstructions),
-                    static_cast<double>(ourInstructions) / static_cast<double>(outputBytes),
-                    static_cast<double>(baseInstructions) / static_cast<double>(outputBytes));
-    else
+    std::printf("%s stream: %.1f MiB in, %.1f MiB out, %d runs each\n", nameOf(mix),
+                static_cast<double>(inputBytes) / 1048576.0, outputBytes / 1048576.0, runs);
+    for (const Runs* p : {&base, &flushed, &unflushed, &extractor})
+        showRuns(*p, outputBytes);
+    showRatios(extractor, flushed, kStreamFloorGoal, outputBytes);
+    showRatios(extractor, unflushed, 0, outputBytes);
+    showRatios(extractor, base, kBaselineGoal, outputBytes);
+    if (!HaveValgrind())
         std::printf("  instructions: not counted (no /usr/bin/valgrind)\n");
-    std::printf("  peak memory of pcm-extract: %ld KiB (goal under %ld KiB: %s)\n",
-                extractor.peakKiB, kMemoryGoalKiB, verdict(extractor.peakKiB < kMemoryGoalKiB));
-    std::printf("  outputs identical: %s\n", same ? "yes" : "NO");
+    showMemory(extractor);
+    std::printf("  output identical to the baseline's: %s\n", same ? "yes" : "NO");
     return same;
+}
+
+// FNV-1a over a file's bytes.
+std::uint64_t hashOf(const std::vector<char>& bytes)
+{
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (char c : bytes)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    return hash;
+}
+
+// count files of 2 to 100 KB in one folder, converted as one batch; false when an output of
+// pcm-extract's is wrong.
+bool benchFiles(const fs::path& dir, const Programs& programs, std::size_t count, int runs)
+{
+    fs::path folder = dir / "files";
+    fs::create_directories(folder);
+    std::vector<std::string> inputs, outputs;
+    std::vector<std::uint64_t> expected;
+    std::vector<std::string> floor{programs.floor}, floorNoFlush{programs.floor, "--no-flush"};
+    std::uint64_t inputBytes = 0, outputBytes = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::size_t size = 2048 + (i * 7919 + i * i * 104729) % (98 * 1024 + 1);
+        KnownStream known = makeKnownStream(i, size);
+        char name[32];
+        std::snprintf(name, sizeof name, "f%05zu", i);
+        std::string input = (folder / name).string() + ".snd";
+        std::ofstream(input, std::ios::binary)
+            .write(reinterpret_cast<const char*>(known.stream.data()),
+                   static_cast<std::streamsize>(known.stream.size()));
+        std::vector<std::uint8_t> wave = waveFileOf(known.raw);
+        expected.push_back(hashOf(std::vector<char>(wave.begin(), wave.end())));
+        inputs.push_back(input);
+        outputs.push_back((folder / name).string() + ".WAV");
+        for (auto* command : {&floor, &floorNoFlush}) {
+            command->push_back(input);
+            command->push_back(std::to_string(wave.size()));
+        }
+        inputBytes += known.stream.size();
+        outputBytes += wave.size();
+    }
+    std::vector<std::string> extract{programs.extract};
+    extract.insert(extract.end(), inputs.begin(), inputs.end());
+    auto removeOutputs = [&] {
+        for (const std::string& output : outputs)
+            fs::remove(output);
+    };
+
+    Runs flushed("I/O floor"), unflushed("floor without flush"), extractor("pcm-extract");
+    for (int i = 0; i < runs; ++i) {
+        removeOutputs();
+        flushed.add(checked(floor));
+        removeOutputs();
+        unflushed.add(checked(floorNoFlush));
+        removeOutputs();
+        extractor.add(checked(extract));
+    }
+    std::size_t right = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        right += hashOf(contents(outputs[i])) == expected[i];
+    if (HaveValgrind()) {
+        removeOutputs();
+        unflushed.instructions = CountInstructions(floorNoFlush);
+        flushed.instructions = unflushed.instructions; // the flush is the kernel's
+        removeOutputs();
+        extractor.instructions = CountInstructions(extract);
+    }
+    fs::remove_all(folder);
+
+    std::printf("%zu files of 2 to 100 KB: %.1f MiB in, %.1f MiB out, %d runs each\n", count,
+                static_cast<double>(inputBytes) / 1048576.0,
+                static_cast<double>(outputBytes) / 1048576.0, runs);
+    for (const Runs* p : {&flushed, &unflushed, &extractor})
+        showRuns(*p, static_cast<double>(outputBytes));
+    showRatios(extractor, flushed, kFilesFloorGoal, static_cast<double>(outputBytes));
+    showRatios(extractor, unflushed, 0, static_cast<double>(outputBytes));
+    std::printf("  (the floor's instructions are counted without the flush, which the kernel "
+                "spends)\n");
+    showMemory(extractor);
+    std::printf("  outputs of pcm-extract right: %zu of %zu\n", right, count);
+    return right == count;
 }
 
 } // namespace
@@ -139,32 +270,37 @@ int main(int argc, char** argv)
     if (int status; RunMeasureMode(argc, argv, status))
         return status;
     if (argc < 3) {
-        std::fprintf(stderr, "usage: pcm_bench EXTRACT BASELINE [MEGABYTES] [RUNS]\n");
+        std::fprintf(stderr,
+                     "usage: pcm_bench EXTRACT BASELINE [MEGABYTES] [RUNS] [FILES] [FILE-RUNS]\n");
         return 2;
     }
-    std::string extract = argv[1];
-    std::string baseline = argv[2];
+    Programs programs{argv[1], argv[2],
+                      (fs::path(argv[2]).parent_path() / "pcm-io-floor").string()};
     std::uint64_t megabytes = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 48;
     int runs = argc > 4 ? std::atoi(argv[4]) : 7;
-    if (megabytes < 1 || runs < 1) {
+    std::size_t files = argc > 5 ? std::strtoull(argv[5], nullptr, 10) : 10000;
+    int fileRuns = argc > 6 ? std::atoi(argv[6]) : 3;
+    if (megabytes < 1 || runs < 1 || fileRuns < 1) {
         std::fprintf(stderr, "pcm_bench: at least 1 MiB and one run\n");
         return 2;
     }
 
     fs::path dir = fs::temp_directory_path() / ("pcm-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    std::printf("pcm-extract against the 64 KiB block baseline: %llu MiB streams, %d runs each, "
-                "turn about, medians\n",
-                static_cast<unsigned long long>(megabytes), runs);
-    bool same = true;
+    std::printf("pcm-extract against the I/O floor and the 64 KiB block baseline: %llu MiB "
+                "streams, turn about, medians\n",
+                static_cast<unsigned long long>(megabytes));
+    bool right = true;
     for (StreamMix mix : {StreamMix::ReferenceHeavy, StreamMix::LiteralHeavy})
-        same = benchStream(mix, dir, extract, baseline, megabytes, runs) && same;
+        right = benchStream(mix, dir, programs, megabytes, runs) && right;
+    if (files > 0)
+        right = benchFiles(dir, programs, files, fileRuns) && right;
 
     // The peak does not grow with the input: the same conversion of a 1 MiB stream.
     std::string small = (dir / "small.snd").string();
     writeBenchmarkStream(small, 1 << 20);
-    Measured smallRun = checked({extract, small});
+    Measured smallRun = checked({programs.extract, small});
     std::printf("peak memory of pcm-extract on a 1 MiB stream: %ld KiB\n", smallRun.peakKiB);
     fs::remove_all(dir);
-    return same ? 0 : 1;
+    return right ? 0 : 1;
 }

@@ -20,6 +20,7 @@ public:
 
     void FileStarted(const extract::FileNames& names) override;
     void Group() override {}
+    bool TellsGroups() const override { return false; }
     void Tenth(int tenth) override;
     void FileEnded(const extract::FileResult& result) override;
     // The counts of a batch of more than one file.

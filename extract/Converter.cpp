@@ -44,6 +44,7 @@ public:
     explicit TwoPasses(DecodeObserver& shown) : shown_(shown) {}
     void Second() { second_ = true; }
     void Group() override { shown_.Group(); }
+    bool TellsGroups() const override { return shown_.TellsGroups(); }
     void Tenth(int tenth) override
     {
         int value = (second_ ? 5 : 0) + tenth / 2;
@@ -132,10 +133,10 @@ void Converter::convert(FileResult& result, const AnsiString& opened, const Ansi
         return there && there->isDirectory;
     };
     // The input of an output of this batch that a rename onto the output name would replace
-    // now, a symbolic link not followed; or, with a claim, of one that a drop handled during the
-    // conversion wrote.
-    auto writtenAtOutput = [&](const FilesInUse::Claim* claim) -> const AnsiString* {
-        std::optional<crt::PathInfo> there = crt::linkInfo(outputPath.c_str());
+    // now (there: what has the name, a symbolic link not followed); or, with a claim, of one
+    // that a drop handled during the conversion wrote.
+    auto writtenAtOutput = [&](const FilesInUse::Claim* claim,
+                               std::optional<crt::PathInfo> there) -> const AnsiString* {
         if (!there)
             return nullptr;
         if (auto earlier = batch.written.find(there->id); earlier != batch.written.end())
@@ -143,11 +144,15 @@ void Converter::convert(FileResult& result, const AnsiString& opened, const Ansi
         return claim != nullptr ? claim->WrittenMeanwhile(there->id) : nullptr;
     };
 
-    if (const AnsiString* from = writtenAtOutput(nullptr))
+    // One look at the output's name serves the checks before the decode.
+    NameSeen seen;
+    seen.info = crt::linkInfo(outputPath.c_str());
+    seen.error = seen.info ? 0 : errno;
+    if (const AnsiString* from = writtenAtOutput(nullptr, seen.info))
         return alreadyWritten(*from);
-    if (options_.keepExisting && crt::linkInfo(outputPath.c_str()) && !folderThere())
+    if (options_.keepExisting && seen.info && !folderThere())
         return keep();
-    CheckedFile checked = CheckFile(opened, outputPath, said);
+    CheckedFile checked = CheckFile(opened, outputPath, said, &seen);
     if (!checked.failure.IsEmpty())
         return fail(checked.failure);
     if (inUse_.Conflicts(checked.entry))
@@ -156,14 +161,14 @@ void Converter::convert(FileResult& result, const AnsiString& opened, const Ansi
     SafeOutput output;
     if (int code = output.Create(outputPath))
         return cannotWrite(code);
-    checked.entry.temporary = crt::fileIdentity(output.Stream());
+    checked.entry.temporary = output.Identity();
     static const unsigned char reservation[kWaveHeaderSize] = {};
     crt::fwrite(reservation, sizeof reservation, 1, output.Stream());
 
     {
         FilesInUse::Claim claim(inUse_, checked.entry);
-        DecodeResult decoded =
-            ExtractPcm(checked.input.get(), output.Stream(), checked.length, 0, events);
+        DecodeResult decoded = ExtractPcm(checked.input.get(), output.Stream(), checked.length, 0,
+                                          events, kMaxWaveSamples, &batch.decoding);
         Message failure = decodeFailure(decoded, crt::errorCode(checked.input.get()),
                                         crt::errorCode(output.Stream()), said);
         checked.input.reset();
@@ -174,7 +179,7 @@ void Converter::convert(FileResult& result, const AnsiString& opened, const Ansi
             result.warning = CutStreamWarning(said);
 
         // A drop handled meanwhile may have written a file that this name reaches too.
-        if (const AnsiString* from = writtenAtOutput(&claim))
+        if (const AnsiString* from = writtenAtOutput(&claim, crt::linkInfo(outputPath.c_str())))
             return alreadyWritten(*from);
 
         int code = output.Commit({.replace = !options_.keepExisting, .flushes = &batch.flushes});

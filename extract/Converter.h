@@ -65,6 +65,8 @@ private:
         // reached by.
         std::unordered_map<crt::FileId, AnsiString, crt::FileIdHash> written;
         FolderFlushes flushes;
+        // The decoder's memory, taken by the first file and kept for the others.
+        DecodeMemory decoding;
     };
 
     // last: the batch's folders are flushed once this file is done.

@@ -56,25 +56,39 @@ void writeSamples(codec::Decoder& decoder, crt::FILE* output, bool all)
 
 } // namespace
 
+codec::Decoder& DecodeMemory::Decoder(std::uint32_t inputLength, std::size_t blockSize)
+{
+    if (decoder_ && decoder_->BlockSize() == blockSize)
+        decoder_->Restart(inputLength);
+    else
+        decoder_.emplace(inputLength, blockSize);
+    return *decoder_;
+}
+
 DecodeResult ExtractPcm(crt::FILE* input, crt::FILE* output, std::uint32_t inputLength,
-                        int startOffset, DecodeObserver& observer, std::uint64_t sampleLimit)
+                        int startOffset, DecodeObserver& observer, std::uint64_t sampleLimit,
+                        DecodeMemory* memory)
 {
     DecodeResult result;
     if (inputLength == 0)
         return result;
-    // Blocks of the output's buffer size, so that each goes to the system in one write, unless
-    // the whole output is smaller (an input byte yields at most 8 samples): a small file's
-    // memory comes and goes without the heap growing and shrinking for each file of a drop.
+    // Blocks of the output's buffer size, so that each goes to the system in one write. A
+    // decode of its own needs no more than the whole output (an input byte yields at most 8
+    // samples): a small file's memory is small.
     std::size_t blockSize = crt::fbufsize(output);
-    if (std::uint64_t most = 8 * std::uint64_t{inputLength} + 16; most < blockSize)
-        blockSize = static_cast<std::size_t>(most);
-    codec::Decoder decoder(inputLength, blockSize);
+    DecodeMemory own;
+    if (memory == nullptr) {
+        memory = &own;
+        if (std::uint64_t most = 8 * std::uint64_t{inputLength} + 16; most < blockSize)
+            blockSize = static_cast<std::size_t>(most);
+    }
+    codec::Decoder& decoder = memory->Decoder(inputLength, blockSize);
     crt::fseek(input, startOffset, SEEK_SET);
     Tenths tenths(observer, inputLength, crt::ftell(input));
     codec::DecodeLimits limits;
     limits.samples = sampleLimit;
     limits.position = 0; // the first group shows its tenth
-    limits.observer = &observer;
+    limits.observer = observer.TellsGroups() ? &observer : nullptr;
 
     // The groups are decoded from the input's read buffer in place.
     bool stopped = !streamsGoOn(input, output);

@@ -8,6 +8,7 @@
 #include <crt/stream.h>
 
 #include <cstdint>
+#include <optional>
 
 namespace extract {
 
@@ -20,6 +21,9 @@ public:
     // the start of the file, so a stream behind an offset starts past 0. Told after the group
     // it starts in.
     virtual void Tenth(int tenth) = 0;
+    // False: Group() does nothing, and the groups run without a call (the tenths come all the
+    // same).
+    virtual bool TellsGroups() const { return true; }
 
 protected:
     ~DecodeObserver() = default;
@@ -41,6 +45,17 @@ struct DecodeResult {
     bool readPastEnd = false;
 };
 
+// The memory a decode works in, taken by the first and kept for the next: a batch of files
+// takes it once.
+class DecodeMemory {
+public:
+    // A decoder for a stream of this length, its samples in blocks of blockSize.
+    codec::Decoder& Decoder(std::uint32_t inputLength, std::size_t blockSize);
+
+private:
+    std::optional<codec::Decoder> decoder_;
+};
+
 // Decodes inputLength bytes of the stream from startOffset on, appending the samples to output
 // from its current position; the sample window that references copy from starts as silence.
 // The decode stops within a group of any failure, of an input that ends early and of passing
@@ -48,8 +63,10 @@ struct DecodeResult {
 //
 // The groups are decoded from the input's read buffer in place; the samples go out in blocks of
 // the output's buffer size (crt::fbufsize), so the kernel is entered once per buffer either way.
+// memory: where the decode works, when it is kept for others; none, its own.
 DecodeResult ExtractPcm(crt::FILE* input, crt::FILE* output, std::uint32_t inputLength,
                         int startOffset, DecodeObserver& observer,
-                        std::uint64_t sampleLimit = kMaxWaveSamples);
+                        std::uint64_t sampleLimit = kMaxWaveSamples,
+                        DecodeMemory* memory = nullptr);
 
 } // namespace extract

@@ -49,7 +49,11 @@ Message CheckContent(crt::FILE* input, std::int64_t length, const FileNames& sai
     return {};
 }
 
-CheckedFile OpenInput(const AnsiString& path, const FileNames& said, Work work)
+namespace {
+
+// The input opened, and its length as the open file tells it.
+CheckedFile openInput(const AnsiString& path, const FileNames& said, Work work,
+                      std::int64_t& length)
 {
     std::optional<crt::PathInfo> dropped = crt::pathInfo(path.c_str());
     if (dropped && !dropped->isDirectory && !dropped->isRegular)
@@ -64,23 +68,29 @@ CheckedFile OpenInput(const AnsiString& path, const FileNames& said, Work work)
             return refused({Reason::NotRegular, said, 0, work});
         return refused({Reason::OpenFailed, said, errno});
     }
-    std::optional<crt::FileId> id = crt::fileIdentity(checked.input.get());
-    if (!id)
+    std::optional<crt::OpenFileInfo> info = crt::openFileInfo(checked.input.get());
+    if (!info)
         return refused({Reason::OpenFailed, said, errno});
-    checked.entry.input = *id;
+    checked.entry.input = info->id;
+    length = info->length;
     return checked;
+}
+
+} // namespace
+
+CheckedFile OpenInput(const AnsiString& path, const FileNames& said, Work work)
+{
+    std::int64_t length = 0;
+    return openInput(path, said, work, length);
 }
 
 CheckedFile CheckInput(const AnsiString& path, const FileNames& said)
 {
-    CheckedFile checked = OpenInput(path, said, Work::Convert);
+    std::int64_t length = 0;
+    CheckedFile checked = openInput(path, said, Work::Convert, length);
     if (!checked.failure.IsEmpty())
         return checked;
-    int fd = crt::fileno(checked.input.get());
-    std::int64_t length = crt::fileLength(fd);
-    if (length < 0)
-        return refused({Reason::ReadFailed, said, errno});
-    if (!crt::lengthIsKnown(fd))
+    if (!crt::lengthIsKnown(crt::fileno(checked.input.get())))
         return refused({Reason::UnknownLength, said});
     Message failure = CheckContent(checked.input.get(), length, said, true);
     if (!failure.IsEmpty())
@@ -90,13 +100,22 @@ CheckedFile CheckInput(const AnsiString& path, const FileNames& said)
 }
 
 void CheckOutput(const AnsiString& outputPath, const FileNames& said, CheckedFile& checked,
-                 Work work)
+                 Work work, const NameSeen* outputSeen)
 {
     auto refuse = [&](Message why) {
         checked.failure = std::move(why);
         checked.input.reset();
     };
-    if (std::optional<crt::PathInfo> existing = crt::pathInfo(outputPath.c_str())) {
+    // What the output's name leads to; a symbolic link, a folder or anything else is followed.
+    std::optional<crt::PathInfo> existing;
+    if (outputSeen != nullptr &&
+        (outputSeen->info ? outputSeen->info->isRegular : outputSeen->error == ENOENT)) {
+        existing = outputSeen->info;
+        errno = outputSeen->error;
+    } else {
+        existing = crt::pathInfo(outputPath.c_str());
+    }
+    if (existing) {
         if (existing->isDirectory)
             return refuse({Reason::FolderAtOutput, said});
         if (existing->id == checked.entry.input)
@@ -118,11 +137,12 @@ void CheckOutput(const AnsiString& outputPath, const FileNames& said, CheckedFil
     checked.entry.output = OutputKey{folderInfo->id, ExtractFileName(outputPath).str()};
 }
 
-CheckedFile CheckFile(const AnsiString& path, const AnsiString& outputPath, const FileNames& said)
+CheckedFile CheckFile(const AnsiString& path, const AnsiString& outputPath, const FileNames& said,
+                      const NameSeen* outputSeen)
 {
     CheckedFile checked = CheckInput(path, said);
     if (checked.failure.IsEmpty())
-        CheckOutput(outputPath, said, checked, Work::Convert);
+        CheckOutput(outputPath, said, checked, Work::Convert, outputSeen);
     return checked;
 }
 

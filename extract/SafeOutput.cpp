@@ -66,6 +66,7 @@ int SafeOutput::Create(const AnsiString& target)
 {
     target_ = target;
     committed_ = false;
+    identity_.reset();
     committedId_.reset();
     AnsiString folder = ExtractFilePath(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -86,6 +87,7 @@ int SafeOutput::Create(const AnsiString& target)
         }
         if (stream_ != nullptr) {
             crt::fwritebehind(stream_);
+            identity_ = crt::fileIdentity(stream_);
             return 0;
         }
         temporary_ = AnsiString(); // not ours to remove
@@ -137,7 +139,10 @@ int SafeOutput::finish(const CommitOptions& options)
         committed_ = true;
         Delist();
     }
-    if (std::optional<crt::PathInfo> committed = crt::linkInfo(target_.c_str()))
+    // The rename keeps the file: the target names the temporary file now.
+    if (identity_)
+        committedId_ = identity_;
+    else if (std::optional<crt::PathInfo> committed = crt::linkInfo(target_.c_str()))
         committedId_ = committed->id;
     return 0;
 }

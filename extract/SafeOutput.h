@@ -48,6 +48,8 @@ public:
     // errno of the failure.
     int Create(const AnsiString& target);
     crt::FILE* Stream() const { return stream_; }
+    // The temporary file's identity, which the commit gives the target.
+    std::optional<crt::FileId> Identity() const { return identity_; }
     // Gives the file the rights of the one it replaces (or a new file's), flushes it to the
     // disk, closes it and renames it onto the target, then flushes the folder; 0, EEXIST when
     // the target may not be replaced and exists, kTargetReadOnly, or the errno of the failure.
@@ -71,6 +73,7 @@ private:
     AnsiString temporary_;
     crt::FILE* stream_ = nullptr;
     bool committed_ = false;
+    std::optional<crt::FileId> identity_;
     std::optional<crt::FileId> committedId_;
     SafeOutput* next_ = nullptr;
     bool listed_ = false;

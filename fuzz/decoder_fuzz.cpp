@@ -3,7 +3,9 @@
 // window starts wherever the first four bytes say (it starts as silence, so no output depends
 // on where), with the streams' own buffers and with the chosen ones: the same samples (at least
 // one, at most 16 per token), a call per group, the tenths in rising order, whether it read past
-// the end. A stream that refers only to bytes it has produced decodes the same with both.
+// the end; and the same with the memory of the inputs before kept. A stream that refers only to
+// bytes it has produced decodes the same with both, and without a call per group (the same
+// tenths).
 #include "FuzzCheck.h"
 
 #include "extract/Decoder.h"
@@ -81,11 +83,17 @@ struct Harness : extract::DecodeObserver {
     MemoryFile output{"decoder-output"};
     std::vector<std::string> statuses;
     std::size_t groups = 0;
+    bool tellsGroups = true;
+    // Kept from one decode to the next, as a batch keeps it.
+    extract::DecodeMemory kept;
 
     void Group() override { ++groups; }
+    bool TellsGroups() const override { return tellsGroups; }
     void Tenth(int tenth) override { statuses.push_back(extract::ProgressText(tenth)); }
 
-    Decoded decode(const Bytes& stream, Buffers buffers = {})
+    // memory: kept from the decodes before, or none of its own.
+    Decoded decode(const Bytes& stream, Buffers buffers = {},
+                   extract::DecodeMemory* memory = nullptr)
     {
         input.assign(stream);
         crt::FILE* in = crt::fopen(input.path(), "rb");
@@ -98,7 +106,8 @@ struct Harness : extract::DecodeObserver {
         statuses.clear();
         groups = 0;
         extract::DecodeResult result =
-            extract::ExtractPcm(in, out, static_cast<std::uint32_t>(stream.size()), 0, *this);
+            extract::ExtractPcm(in, out, static_cast<std::uint32_t>(stream.size()), 0, *this,
+                                extract::kMaxWaveSamples, memory);
         crt::fclose(in);
         FUZZ_CHECK(crt::fclose(out) == 0, "writing to memory failed");
         FUZZ_CHECK(result.end == extract::DecodeEnd::Finished, "the decode did not finish");
@@ -239,15 +248,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Model model = decodeInMemory(stream, windowStart);
     checkAgainstModel(harness.decode(stream), model, stream.size());
-    checkAgainstModel(harness.decode(stream, small), model, stream.size());
+    checkAgainstModel(harness.decode(stream, small, &harness.kept), model, stream.size());
 
     Bytes closed = selfContained(stream);
     if (closed.empty())
         return 0;
     Decoded inSmallBuffers = harness.decode(closed, small);
     checkAgainstModel(inSmallBuffers, decodeInMemory(closed, windowStart), closed.size());
+    // Without a call per group: the same samples and tenths.
+    harness.tellsGroups = false;
     Decoded inItsOwn = harness.decode(closed);
+    harness.tellsGroups = true;
     FUZZ_CHECK(inSmallBuffers.output == inItsOwn.output,
                "a self-contained stream decodes otherwise in small buffers");
+    FUZZ_CHECK(inItsOwn.statuses == inSmallBuffers.statuses && inItsOwn.groups == 0,
+               "without a call per group: %zu calls, or other tenths", inItsOwn.groups);
     return 0;
 }

@@ -126,6 +126,7 @@ void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.name; }
 // Records what the decoder tells, in the faces' words.
 struct Recorder : extract::DecodeObserver {
     void Group() override { ++groups; }
+    bool TellsGroups() const override { return tellsGroups; }
     void Tenth(int tenth) override
     {
         tenths.push_back("Extracting... " + std::to_string(tenth) + "0%");
@@ -133,6 +134,7 @@ struct Recorder : extract::DecodeObserver {
             onTenth(tenth);
     }
     int groups = 0;
+    bool tellsGroups = true;
     std::vector<std::string> tenths;
     std::function<void(int)> onTenth;
 };
@@ -144,13 +146,15 @@ struct Decode {
 };
 Decode decodeFile(const std::string& inPath, const std::string& outPath, std::uint32_t length,
                   Recorder& recorder, int startOffset = 0,
-                  std::uint64_t sampleLimit = extract::kMaxWaveSamples)
+                  std::uint64_t sampleLimit = extract::kMaxWaveSamples,
+                  extract::DecodeMemory* memory = nullptr)
 {
     crt::FILE* in = crt::fopen(inPath.c_str(), "rb");
     crt::FILE* out = crt::fopen(outPath.c_str(), "wb");
     EXPECT_TRUE(in && out);
     Decode decode;
-    decode.result = extract::ExtractPcm(in, out, length, startOffset, recorder, sampleLimit);
+    decode.result =
+        extract::ExtractPcm(in, out, length, startOffset, recorder, sampleLimit, memory);
     crt::fclose(in);
     crt::fclose(out);
     decode.output = readFile(outPath);
@@ -189,6 +193,35 @@ TEST(Decoder, TellsEveryGroup)
     Recorder recorder;
     decodeFile(dir / "in.snd", dir / "out.raw", 100, recorder);
     EXPECT_EQ(recorder.groups, 12);
+}
+
+// A batch keeps the decoder's memory from file to file, and the command line takes no call per
+// group: every example decodes the same one after another, with the same tenths, whatever the
+// one before left in the window.
+TEST(Decoder, DecodesTheSameInMemoryKeptAndWithoutGroupCalls)
+{
+    TempDir dir;
+    extract::DecodeMemory memory;
+    for (int round = 0; round < 2; ++round) {
+        for (const DecodeCase& c : cases()) {
+            SCOPED_TRACE(c.name);
+            writeFile(dir / "in.snd", c.input);
+            std::uint32_t length = c.inputLength != 0
+                                       ? c.inputLength
+                                       : static_cast<std::uint32_t>(c.input.size()) -
+                                             static_cast<std::uint32_t>(c.startOffset);
+            Recorder recorder;
+            recorder.tellsGroups = round == 1;
+            Decode decode = decodeFile(dir / "in.snd", dir / "out.raw", length, recorder,
+                                       c.startOffset, extract::kMaxWaveSamples, &memory);
+            EXPECT_EQ(decode.output, c.expected);
+            EXPECT_EQ(decode.result.samples, c.expected.size());
+            if (!c.tenths.empty()) {
+                EXPECT_EQ(recorder.tenths, c.tenths);
+            }
+            EXPECT_EQ(recorder.groups == 0, round == 0);
+        }
+    }
 }
 
 // Only a stream whose last token the file cuts makes the decoder read past the end.

@@ -2,6 +2,7 @@
 #include <codec/Format.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -22,43 +23,152 @@ inline void moveLiterals(const std::uint8_t* in, std::uint8_t* out)
     std::memcpy(out, &eight, 8);
 }
 
-// Moves no longer than the distance copy what a byte-by-byte copy would; a shorter distance
-// repeats the bytes behind, so it goes byte by byte.
-inline void copyReference(std::uint8_t* out, std::size_t distance, std::size_t length)
+// A reference from less than 16 samples back: what a byte-by-byte copy gives, in moves no
+// longer than the distance, as a shorter distance repeats the bytes behind. Writes 16 bytes.
+void copyNear(std::uint8_t* out, std::size_t distance)
 {
     const std::uint8_t* from = out - distance;
-    if (distance >= 16) {
-        std::memcpy(out, from, 16);
-    } else if (distance >= 8) {
+    if (distance >= 8) {
         std::memcpy(out, from, 8);
         std::memcpy(out + 8, from + 8, 8);
-    } else {
-        for (std::size_t i = 0; i < length; ++i)
-            out[i] = from[i];
+        return;
     }
+    // Four bytes one by one; the next four, then eight, from places where the bytes repeat at
+    // least that far back (a multiple of the distance), so that each move reads only what is
+    // written.
+    static constexpr std::uint8_t kNextFour[8] = {0, 1, 2, 1, 0, 4, 4, 4};
+    static constexpr std::uint8_t kNextEight[8] = {0, 1, 2, 2, 4, 3, 2, 1};
+    out[0] = from[0];
+    out[1] = from[1];
+    out[2] = from[2];
+    out[3] = from[3];
+    std::memcpy(out + 4, from + kNextFour[distance], 4);
+    std::memcpy(out + 8, from + kNextEight[distance], 8);
 }
 
-// One group from memory, with kGroupLookahead bytes of input and kGroupRoom bytes of room, in
-// a stream that does not end within it.
-inline void decodeGroup(const std::uint8_t*& in, std::uint8_t*& out)
+// Copies up to 16 samples from distance back; writes 16 bytes.
+inline void copyReference(std::uint8_t* out, std::size_t distance)
 {
-    // The flags from the top bit down, a 1 below the eighth: each run of literals ends at a
-    // reference or at that mark.
-    std::uint32_t tokens = std::uint32_t{*in++} << 24 | 1u << 23;
-    for (;;) {
-        int literals = std::countl_zero(tokens);
-        moveLiterals(in, out);
-        in += literals;
-        out += literals;
-        tokens <<= literals;
-        if (tokens == 1u << 31)
-            return;
-        tokens <<= 1;
-        std::size_t length = LengthOf(in[1]);
-        copyReference(out, DistanceOf(in[0], in[1]), length);
-        in += 2;
-        out += length;
+    if (distance >= 16) [[likely]]
+        std::memcpy(out, out - distance, 16);
+    else
+        copyNear(out, distance);
+}
+
+// Where a group's tokens lie, by its flag byte. A group is runs of literals, each but the last
+// ending at a reference; the pairs of a run and the reference after it are kept right-aligned,
+// in the last `references` places, so that decoding a group falls through into the first of them
+// and goes on to the end.
+struct GroupShape {
+    std::uint8_t runAt[kGroupTokens + 1]; // from the flag byte; the last run's in the last place
+    std::uint8_t runLength[kGroupTokens + 1];
+    std::uint8_t referenceAt[kGroupTokens];
+    std::uint8_t references;
+    std::uint8_t size; // the flag byte and the tokens
+    std::uint8_t unused[4];
+};
+static_assert(sizeof(GroupShape) == 32, "a shape is found by a shift");
+
+constexpr GroupShape ShapeOf(unsigned flags)
+{
+    GroupShape shape{};
+    std::uint8_t runAt[kGroupTokens + 1]{}, runLength[kGroupTokens + 1]{},
+        referenceAt[kGroupTokens]{};
+    int pairs = 0;
+    std::uint8_t at = 1, run = 0;
+    for (int token = 0; token < kGroupTokens; ++token) {
+        if ((flags & FlagBit(token)) == 0) {
+            ++run;
+            ++at;
+            continue;
+        }
+        runAt[pairs] = static_cast<std::uint8_t>(at - run);
+        runLength[pairs] = run;
+        referenceAt[pairs++] = at;
+        at = static_cast<std::uint8_t>(at + 2);
+        run = 0;
     }
+    int first = kGroupTokens - pairs;
+    for (int i = 0; i < pairs; ++i) {
+        shape.runAt[first + i] = runAt[i];
+        shape.runLength[first + i] = runLength[i];
+        shape.referenceAt[first + i] = referenceAt[i];
+    }
+    shape.runAt[kGroupTokens] = static_cast<std::uint8_t>(at - run);
+    shape.runLength[kGroupTokens] = run;
+    shape.references = static_cast<std::uint8_t>(pairs);
+    shape.size = at;
+    return shape;
+}
+
+constexpr auto kShapes = [] {
+    std::array<GroupShape, 256> shapes{};
+    for (unsigned flags = 0; flags < 256; ++flags)
+        shapes[flags] = ShapeOf(flags);
+    return shapes;
+}();
+
+// A run of literals and the reference after it, the pair in place `pair` of the group's shape;
+// returns where the next sample goes.
+inline std::uint8_t* decodePair(const std::uint8_t* group, std::uint8_t* out,
+                                const GroupShape& shape, int pair)
+{
+    moveLiterals(group + shape.runAt[pair], out);
+    out += shape.runLength[pair];
+    const std::uint8_t* reference = group + shape.referenceAt[pair];
+    std::uint32_t word = ReferenceWord(reference[0], reference[1]);
+    copyReference(out, DistanceOfWord(word));
+    return out + LengthOfWord(word);
+}
+
+// Decodes groups from memory, each with kGroupLookahead bytes of input and kGroupRoom bytes of
+// room in a stream that does not end within it, while one starts below stopIn and the samples
+// have not reached stopOut; each told to the observer first where there is one. Returns where
+// the next group starts.
+const std::uint8_t* decodeInMemory(const std::uint8_t* in, const std::uint8_t* stopIn,
+                                   std::uint8_t*& samples, const std::uint8_t* stopOut,
+                                   GroupObserver* observer)
+{
+    std::uint8_t* out = samples; // a local, which the samples written cannot alias
+    while (in < stopIn && out < stopOut) {
+        if (observer != nullptr)
+            observer->Group();
+        const GroupShape& shape = kShapes[*in];
+        switch (shape.references) {
+        case 8:
+            out = decodePair(in, out, shape, 0);
+            [[fallthrough]];
+        case 7:
+            out = decodePair(in, out, shape, 1);
+            [[fallthrough]];
+        case 6:
+            out = decodePair(in, out, shape, 2);
+            [[fallthrough]];
+        case 5:
+            out = decodePair(in, out, shape, 3);
+            [[fallthrough]];
+        case 4:
+            out = decodePair(in, out, shape, 4);
+            [[fallthrough]];
+        case 3:
+            out = decodePair(in, out, shape, 5);
+            [[fallthrough]];
+        case 2:
+            out = decodePair(in, out, shape, 6);
+            [[fallthrough]];
+        case 1:
+            out = decodePair(in, out, shape, 7);
+            [[fallthrough]];
+        default:
+            break;
+        }
+        // The last run; with no reference, eight literals in one move.
+        moveLiterals(in + shape.runAt[kGroupTokens], out);
+        out += shape.runLength[kGroupTokens];
+        in += shape.size;
+    }
+    samples = out;
+    return in;
 }
 
 } // namespace
@@ -68,6 +178,20 @@ Decoder::Decoder(std::uint32_t streamLength, std::size_t blockSize)
       memory_(new std::uint8_t[kWindowSize + blockSize_ + kGroupRoom]),
       block_(memory_.get() + kWindowSize), blockEnd_(block_ + blockSize_), out_(block_)
 {
+    std::memset(memory_.get(), kSilence, kWindowSize);
+}
+
+void Decoder::Restart(std::uint32_t streamLength)
+{
+    length_ = streamLength;
+    out_ = block_ = memory_.get() + kWindowSize;
+    taken_ = consumed_ = read_ = 0;
+    inputEnded_ = pastEnd_ = pastEndTold_ = false;
+    phase_ = Phase::GroupStart;
+    started_ = haveFirst_ = false;
+    flags_ = 0;
+    tokensLeft_ = 0;
+    first_ = 0;
     std::memset(memory_.get(), kSilence, kWindowSize);
 }
 
@@ -94,7 +218,6 @@ bool Decoder::fitsInOneGo(const std::uint8_t* in, const std::uint8_t* end) const
            length_ - consumed_ > kMaxGroupBytes;
 }
 
-template <bool kTell>
 void Decoder::decodeGroups(const std::uint8_t*& in, const std::uint8_t* end,
                            const DecodeLimits& limits)
 {
@@ -110,25 +233,17 @@ void Decoder::decodeGroups(const std::uint8_t*& in, const std::uint8_t* end,
     if (std::uint64_t allowed = limits.samples - SamplesDecoded(); allowed < room)
         room = allowed + 1;
     const std::uint8_t* from = in;
-    const std::uint8_t* stopIn = in + std::min(starts, untilLimit);
-    std::uint8_t* out = out_;
     std::uint8_t* stopOut = out_ + room;
-    GroupObserver* observer = limits.observer;
-    while (in < stopIn && out < stopOut) {
-        if constexpr (kTell)
-            observer->Group();
-        decodeGroup(in, out);
-    }
+    in = decodeInMemory(in, in + std::min(starts, untilLimit), out_, stopOut, limits.observer);
     // A group at the position limit is told before the decode stops there.
     auto decoded = static_cast<std::uint64_t>(in - from);
-    if (decoded >= untilLimit && out < stopOut) {
-        if constexpr (kTell)
-            observer->Group();
+    if (decoded >= untilLimit && out_ < stopOut) {
+        if (limits.observer != nullptr)
+            limits.observer->Group();
         started_ = true;
     }
     consumed_ += decoded;
     read_ += decoded;
-    out_ = out;
 }
 
 DecodeStatus Decoder::decodeBytes(const std::uint8_t*& in, const std::uint8_t* end,
@@ -163,10 +278,7 @@ DecodeStatus Decoder::decodeBytes(const std::uint8_t*& in, const std::uint8_t* e
                 if (out_ >= blockEnd_)
                     return DecodeStatus::OutputFull;
                 const std::uint8_t* before = in;
-                if (limits.observer != nullptr)
-                    decodeGroups<true>(in, end, limits);
-                else
-                    decodeGroups<false>(in, end, limits);
+                decodeGroups(in, end, limits);
                 if (in != before && !started_)
                     continue; // at a new group's start, where the limits are looked at again
                 if (!started_ && limits.observer != nullptr)
@@ -179,7 +291,8 @@ DecodeStatus Decoder::decodeBytes(const std::uint8_t*& in, const std::uint8_t* e
             started_ = false;
             if (fitsInOneGo(in, end)) {
                 const std::uint8_t* from = in;
-                decodeGroup(in, out_);
+                // One group, told already.
+                in = decodeInMemory(in, in + 1, out_, out_ + 1, nullptr);
                 consumed_ += static_cast<std::uint64_t>(in - from);
                 read_ += static_cast<std::uint64_t>(in - from);
                 continue;

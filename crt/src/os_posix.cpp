@@ -52,7 +52,7 @@ int openFile(const char* path, OpenMode mode)
         code = EISDIR;
     else if (!S_ISREG(st.st_mode))
         code = EINVAL;
-    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    else if (::fcntl(fd, F_SETFL, 0) != 0) // of the flags it may change, only O_NONBLOCK was set
         code = errno;
     if (code == 0)
         return fd;
@@ -174,6 +174,14 @@ std::optional<FileId> fileIdentity(const FILE* stream)
     if (::fstat(stream->fd, &st) != 0)
         return std::nullopt;
     return idOf(st);
+}
+
+std::optional<OpenFileInfo> openFileInfo(const FILE* stream)
+{
+    struct stat st {};
+    if (::fstat(stream->fd, &st) != 0)
+        return std::nullopt;
+    return OpenFileInfo{idOf(st), static_cast<std::int64_t>(st.st_size)};
 }
 
 std::optional<PathInfo> pathInfo(const char* path)

@@ -231,6 +231,18 @@ std::optional<FileId> fileIdentity(const FILE* stream)
     return idOf(info);
 }
 
+std::optional<OpenFileInfo> openFileInfo(const FILE* stream)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handleOf(stream->fd), &info)) {
+        failWithLastError();
+        return std::nullopt;
+    }
+    auto length =
+        static_cast<std::int64_t>(std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow);
+    return OpenFileInfo{idOf(info), length};
+}
+
 namespace {
 
 std::optional<PathInfo> infoOf(const char* path, DWORD flags)

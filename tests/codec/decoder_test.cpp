@@ -156,6 +156,52 @@ TEST(CodecDecoder, DecodesTheSameInAnyPieces)
     }
 }
 
+// A reference that overlaps what it copies repeats the bytes behind it: every such distance (and
+// a few beyond) at every length, alone in its group and in a group of eight, each decoded from
+// memory and byte by byte.
+TEST(CodecDecoder, CopiesEveryNearReferenceAsByteByByte)
+{
+    for (std::uint32_t distance = 1; distance <= 20; ++distance) {
+        for (std::uint32_t length = 1; length <= 16; ++length) {
+            for (unsigned flags : {0x10u, 0xFFu}) {
+                Bytes stream, samples;
+                auto literals = [&](int count) {
+                    for (int i = 0; i < count; ++i) {
+                        auto literal = static_cast<std::uint8_t>(samples.size() * 37 + 11);
+                        stream.push_back(literal);
+                        samples.push_back(codec::SampleOf(literal));
+                    }
+                };
+                for (int group = 0; group < 3; ++group) {
+                    stream.push_back(0x00);
+                    literals(8);
+                }
+                stream.push_back(static_cast<std::uint8_t>(flags));
+                for (int token = 0; token < codec::kGroupTokens; ++token) {
+                    if ((flags & codec::FlagBit(token)) == 0) {
+                        literals(1);
+                        continue;
+                    }
+                    codec::ReferenceBytes bytes = codec::EncodeReference(distance, length);
+                    stream.push_back(bytes.first);
+                    stream.push_back(bytes.second);
+                    for (std::uint32_t i = 0; i < length; ++i)
+                        samples.push_back(samples[samples.size() - distance]);
+                }
+                for (int group = 0; group < 3; ++group) {
+                    stream.push_back(0x00);
+                    literals(8);
+                }
+                SCOPED_TRACE("distance " + std::to_string(distance) + ", length " +
+                             std::to_string(length) + ", flags " + std::to_string(flags));
+                auto size = static_cast<std::uint32_t>(stream.size());
+                EXPECT_EQ(decodeInPieces(stream, size, {stream.size()}, 1 << 20).samples, samples);
+                EXPECT_EQ(decodeInPieces(stream, size, {1}, 1 << 20).samples, samples);
+            }
+        }
+    }
+}
+
 // A position limit stops the decode at the first group's start at or past it, once the group is
 // told; a sample limit at the first group's start past it, before the group is told. Going on
 // from there gives what one go gives.

@@ -59,6 +59,8 @@ public:
     // streamLength, at least 1: the stream's bytes, which decide where it ends. Samples collect
     // until a block of blockSize (at least 1) is full.
     explicit Decoder(std::uint32_t streamLength, std::size_t blockSize = kDefaultBlockSize);
+    // Starts on another stream, in the same memory and with the same block size.
+    void Restart(std::uint32_t streamLength);
 
     // Decodes from input's front, taking the bytes it reads.
     DecodeStatus Decode(std::span<const std::uint8_t>& input, const DecodeLimits& limits = {});
@@ -90,7 +92,6 @@ private:
     // A group can be decoded straight from memory: the input holds it and more, and the stream
     // does not end within it.
     bool fitsInOneGo(const std::uint8_t* in, const std::uint8_t* end) const;
-    template <bool kTell>
     void decodeGroups(const std::uint8_t*& in, const std::uint8_t* end, const DecodeLimits& limits);
 
     std::uint64_t length_;

@@ -54,6 +54,17 @@ inline constexpr std::size_t DistanceOf(std::uint32_t first, std::uint32_t secon
 }
 // 1 to 16.
 inline constexpr std::size_t LengthOf(std::uint32_t second) { return ((second & 0xF0) >> 4) + 1; }
+// The same from both bytes read as one word, first + 256 * second, where neither was read past
+// the end: the distance in its low twelve bits (0 for 4096), the length less one above them.
+inline constexpr std::uint32_t ReferenceWord(std::uint8_t first, std::uint8_t second)
+{
+    return first | std::uint32_t{second} << 8;
+}
+inline constexpr std::size_t DistanceOfWord(std::uint32_t word)
+{
+    return ((word - 1) & (kWindowSize - 1)) + 1;
+}
+inline constexpr std::size_t LengthOfWord(std::uint32_t word) { return (word >> 12) + 1; }
 
 // The stop rule, tested after every sample: consumed counts every byte read, reads past the
 // end included, and a reference's two bytes before its first sample.

@@ -34,6 +34,12 @@ struct PathInfo {
 extern const std::size_t kPathMax;
 
 std::optional<FileId> fileIdentity(const FILE* stream);
+struct OpenFileInfo {
+    FileId id;
+    std::int64_t length = 0;
+};
+// The identity and the length of the stream's file, asked at once; nullopt with errno set.
+std::optional<OpenFileInfo> openFileInfo(const FILE* stream);
 // Follows symbolic links; nullopt when nothing of that name exists (errno set).
 std::optional<PathInfo> pathInfo(const char* path);
 // What the name itself is, a symbolic link not followed: what a rename onto it would replace.
