@@ -132,7 +132,7 @@ protected:
 // the next.
 TEST_F(QtAppTest, WhileAFileIsConvertedTheWindowRepaintsAndTakesDrops)
 {
-    Bytes bigRaw(1 << 21);
+    Bytes bigRaw(1 << 23); // long enough for a few paints however fast the decoder
     for (std::size_t i = 0; i < bigRaw.size(); ++i)
         bigRaw[i] = static_cast<std::uint8_t>(i * 7);
     writeFile(dir / "big.snd", literalStream(bigRaw));
