@@ -9,17 +9,20 @@
 # make format applies clang-format
 # make fuzz   builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS (60)
 
-# Debian packages by what needs them.
-BUILD_PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev zlib1g-dev
+# Debian packages by what needs them; libsndfile and libsoxr are the packer's.
+BUILD_PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev zlib1g-dev libsndfile1-dev \
+  libsoxr-dev
 # Openbox, xdotool and xprop (x11-utils) for the tests on a real X display with a window manager.
 GUI_PACKAGES := qt6-base-dev qt6-qpa-plugins libgl-dev fonts-ipafont-gothic xvfb xauth openbox \
   xdotool x11-utils adwaita-qt6
-# mingw-w64 builds the Windows executables; wine64 on Xvfb runs the x86_64 test programs (the
-# X libraries are those wine loads at run time; the IPA fonts stand in for the forms' faces).
+# mingw-w64 builds the Windows executables, and the audio libraries from Debian's source
+# packages, which apt-get source fetches (checked against debian-archive-keyring) and dpkg-dev's
+# dpkg-source unpacks; wine64 on Xvfb runs the x86_64 test programs
+# (the X libraries are those wine loads at run time; the IPA fonts stand in for the forms' faces).
 # The i686 ones run under Debian's 32-bit wine with its X libraries (make deps adds the i386
 # architecture for them), in a qemu-i386 that the build fetches into its own tree.
 MINGW_PACKAGES := g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 \
-  binutils-mingw-w64-x86-64
+  binutils-mingw-w64-x86-64 dpkg-dev debian-archive-keyring
 WINE_X_LIBRARIES := libxrender1 libxrandr2 libxi6 libxcursor1 libxinerama1 libxcomposite1 libxfixes3
 WINE32_PACKAGES := wine32:i386 $(addsuffix :i386,$(WINE_X_LIBRARIES))
 WINDOWS_PACKAGES := $(MINGW_PACKAGES) wine64 fonts-wine xvfb xauth imagemagick fonts-ipafont-gothic \
@@ -91,6 +94,7 @@ bench: release
 	build/release/bench/pcm_bench build/release/cli/pcm-extract build/release/bench/pcm-baseline
 	build/release/bench/pack_bench
 	build/release/bench/pcm_qt_bench build/release/cli/pcm-extract
+	build/release/bench/pcm_pack_bench build/release/cli/pcm-pack build/release/cli/pcm-extract
 
 screenshots: build
 	@$(MAKE) --no-print-directory deps PACKAGES="$(SCREENSHOT_PACKAGES)"

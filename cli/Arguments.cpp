@@ -94,3 +94,18 @@ ParsedArguments ParseArguments(std::span<const Argument> arguments,
     }
     return parsed;
 }
+
+std::vector<AnsiString> OperandFiles(std::span<const Argument> operands,
+                                     const CommandLineRules& rules)
+{
+    std::vector<AnsiString> files;
+    for (const Argument& operand : operands) {
+        if (rules.expand && operand.wildcards) {
+            for (AnsiString& file : rules.expand(operand))
+                files.push_back(std::move(file));
+        } else {
+            files.emplace_back(operand.text);
+        }
+    }
+    return files;
+}

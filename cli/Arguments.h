@@ -3,6 +3,9 @@
 // before operands that start with "-", and "-" alone an operand (standard input).
 #pragma once
 
+#include <base/AnsiString.h>
+
+#include <functional>
 #include <span>
 #include <string>
 #include <utility>
@@ -33,3 +36,15 @@ struct ParsedArguments {
 ParsedArguments ParseArguments(std::span<const Argument> arguments,
                                std::span<const OptionSpec> options,
                                const OptionSpec* askHelp = nullptr);
+
+// The FILE operands a word stands for: itself, or on Windows the names its wildcards match.
+using ExpandOperand = std::function<std::vector<AnsiString>(const Argument&)>;
+
+struct CommandLineRules {
+    bool slashQuestionAsksHelp = false; // Windows: "/?"
+    ExpandOperand expand;               // unset: each word is one file
+};
+
+// The files the operands name, in their order, each word's wildcards expanded by the rules.
+std::vector<AnsiString> OperandFiles(std::span<const Argument> operands,
+                                     const CommandLineRules& rules);

@@ -70,14 +70,7 @@ CommandLine ParseCommandLine(std::span<const Argument> arguments, const CommandL
             return line;
         }
     }
-    for (const Argument& operand : parsed.operands) {
-        if (rules.expand && operand.wildcards) {
-            for (AnsiString& file : rules.expand(operand))
-                line.files.push_back(std::move(file));
-        } else {
-            line.files.emplace_back(operand.text);
-        }
-    }
+    line.files = OperandFiles(parsed.operands, rules);
     if (line.outputFolderGiven && line.outputFolder.IsEmpty())
         return wrong("the output folder is empty");
     if (line.files.empty())

@@ -5,7 +5,6 @@
 
 #include <base/AnsiString.h>
 
-#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,14 +19,6 @@ struct CommandLine {
     bool quiet = false;            // -q, --quiet
     bool toStandardOutput = false; // -c, --stdout; also for a FILE of "-"
     std::string error;             // what is wrong, for Action::Wrong
-};
-
-// The FILE operands a word stands for: itself, or on Windows the names its wildcards match.
-using ExpandOperand = std::function<std::vector<AnsiString>(const Argument&)>;
-
-struct CommandLineRules {
-    bool slashQuestionAsksHelp = false; // Windows: "/?"
-    ExpandOperand expand;               // unset: each word is one file
 };
 
 CommandLine ParseCommandLine(std::span<const Argument> arguments,

@@ -21,3 +21,9 @@ bool IsTerminal(std::FILE* stream);
 // with "\r" and clears with "ESC[K", which a dumb terminal does not know. Makes a Windows
 // console able to.
 bool PrepareProgressLine(std::FILE* stream);
+// Makes the stream write its bytes as they are (Windows' text mode would change line ends).
+void MakeBinary(std::FILE* stream);
+// Where the program's console window is its own, which closes with it (Windows, a program
+// started from Explorer or by a drop on it): says so on messages and waits for a key, so that
+// what it said can be read. Nothing elsewhere.
+void HoldOwnConsole(std::FILE* messages);

@@ -22,3 +22,7 @@ bool PrepareProgressLine(std::FILE* stream)
     bool knowsEscapes = term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
     return knowsEscapes && IsTerminal(stream);
 }
+
+void MakeBinary(std::FILE*) {}
+
+void HoldOwnConsole(std::FILE*) {}

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <io.h>
 #include <string>
 
@@ -100,4 +101,35 @@ bool PrepareProgressLine(std::FILE* stream)
         !SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING))
         return false;
     return true;
+}
+
+void MakeBinary(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
+
+void HoldOwnConsole(std::FILE* messages)
+{
+    // Only what shows in a console window of this process alone: one that others share
+    // (cmd.exe's) stays open after it ends, and one without a window (a program that started
+    // it to read its output) shows nothing to wait for.
+    DWORD processes[2];
+    if (!IsTerminal(messages) || GetConsoleWindow() == nullptr ||
+        GetConsoleProcessList(processes, 2) != 1)
+        return;
+    HANDLE input =
+        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (input == INVALID_HANDLE_VALUE)
+        return;
+    // Keys pressed before it asks do not count: once the line shows, the next key closes it.
+    FlushConsoleInputBuffer(input);
+    std::fputs("Press a key to close this window.\n", messages);
+    std::fflush(messages);
+    for (;;) {
+        INPUT_RECORD record;
+        DWORD read = 0;
+        if (!ReadConsoleInputW(input, &record, 1, &read) || read == 0)
+            break;
+        if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown)
+            break;
+    }
+    CloseHandle(input);
 }

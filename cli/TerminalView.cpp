@@ -16,7 +16,7 @@ void TerminalView::Tenth(int tenth)
 {
     if (quiet_)
         return;
-    showStatus(extract::ProgressText(tenth));
+    showStatus(extract::ProgressText(tenth, progress_));
 }
 
 void TerminalView::FileEnded(const extract::FileResult& result)
@@ -35,10 +35,11 @@ void TerminalView::FileEnded(const extract::FileResult& result)
         break;
     }
     endLine();
-    if (!result.warning.IsEmpty()) {
+    if (!quiet_ && !result.note.IsEmpty())
+        messages_.Write(result.note.str() + "\n");
+    if (!result.warning.IsEmpty())
         messages_.Write(messages_.Prefixed(result.warning.view()) + "\n");
-        messages_.Flush();
-    }
+    messages_.Flush();
 }
 
 void TerminalView::BatchEnded(const extract::BatchResult& result)

@@ -1,6 +1,7 @@
 // Shows a batch on a terminal: each file's names as lines, then its progress and outcome as one
 // updating line when the stream is a terminal, else a line per change; after more than one
-// file the counts. Failures and warnings begin with the program's name. Quiet, only those.
+// file the counts, and what a file's conversion was (its note). Failures and warnings begin with
+// the program's name. Quiet, only those.
 #pragma once
 
 #include "cli/Messages.h"
@@ -8,8 +9,10 @@
 
 class TerminalView : public extract::BatchEvents {
 public:
-    TerminalView(Messages& messages, bool interactive, bool quiet)
-        : messages_(messages), interactive_(interactive), quiet_(quiet)
+    // progress: the text before the tenths, "Extracting..." or "Packing...".
+    TerminalView(Messages& messages, bool interactive, bool quiet,
+                 const char* progress = "Extracting...")
+        : messages_(messages), interactive_(interactive), quiet_(quiet), progress_(progress)
     {}
     ~TerminalView() { endLine(); }
     TerminalView(const TerminalView&) = delete;
@@ -30,5 +33,6 @@ private:
     Messages& messages_;
     bool interactive_;
     bool quiet_;
+    const char* progress_;
     bool lineOpen_ = false;
 };

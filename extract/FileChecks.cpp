@@ -49,26 +49,47 @@ Message CheckContent(crt::FILE* input, std::int64_t length, const FileNames& sai
     return {};
 }
 
-CheckedFile CheckInput(const AnsiString& path, const FileNames& said)
+namespace {
+
+// The input opened, and its length as the open file tells it.
+CheckedFile openInput(const AnsiString& path, const FileNames& said, Work work,
+                      std::int64_t& length)
 {
     std::optional<crt::PathInfo> dropped = crt::pathInfo(path.c_str());
     if (dropped && !dropped->isDirectory && !dropped->isRegular)
-        return refused({Reason::NotRegular, said});
+        return refused({Reason::NotRegular, said, 0, work});
     CheckedFile checked;
     checked.input.reset(crt::fopen(path.c_str(), "rb"));
     if (!checked.input) {
         if (errno == ENOMEM) // no room for the stream's buffer
-            return refused({Reason::OutOfMemory, said});
+            return refused({Reason::OutOfMemory, said, 0, work});
         // What the streams say of a pipe or a device that the check above did not see.
         if (errno == EINVAL)
-            return refused({Reason::NotRegular, said});
+            return refused({Reason::NotRegular, said, 0, work});
         return refused({Reason::OpenFailed, said, errno});
     }
     std::optional<crt::OpenFileInfo> info = crt::openFileInfo(checked.input.get());
     if (!info)
         return refused({Reason::OpenFailed, said, errno});
     checked.entry.input = info->id;
-    std::int64_t length = info->length;
+    length = info->length;
+    return checked;
+}
+
+} // namespace
+
+CheckedFile OpenInput(const AnsiString& path, const FileNames& said, Work work)
+{
+    std::int64_t length = 0;
+    return openInput(path, said, work, length);
+}
+
+CheckedFile CheckInput(const AnsiString& path, const FileNames& said)
+{
+    std::int64_t length = 0;
+    CheckedFile checked = openInput(path, said, Work::Convert, length);
+    if (!checked.failure.IsEmpty())
+        return checked;
     if (!crt::lengthIsKnown(crt::fileno(checked.input.get())))
         return refused({Reason::UnknownLength, said});
     Message failure = CheckContent(checked.input.get(), length, said, true);
@@ -78,13 +99,13 @@ CheckedFile CheckInput(const AnsiString& path, const FileNames& said)
     return checked;
 }
 
-CheckedFile CheckFile(const AnsiString& path, const AnsiString& outputPath, const FileNames& said,
-                      const NameSeen* outputSeen)
+void CheckOutput(const AnsiString& outputPath, const FileNames& said, CheckedFile& checked,
+                 Work work, const NameSeen* outputSeen)
 {
-    CheckedFile checked = CheckInput(path, said);
-    if (!checked.failure.IsEmpty())
-        return checked;
-
+    auto refuse = [&](Message why) {
+        checked.failure = std::move(why);
+        checked.input.reset();
+    };
     // What the output's name leads to; a symbolic link, a folder or anything else is followed.
     std::optional<crt::PathInfo> existing;
     if (outputSeen != nullptr &&
@@ -96,24 +117,32 @@ CheckedFile CheckFile(const AnsiString& path, const AnsiString& outputPath, cons
     }
     if (existing) {
         if (existing->isDirectory)
-            return refused({Reason::FolderAtOutput, said});
+            return refuse({Reason::FolderAtOutput, said});
         if (existing->id == checked.entry.input)
-            return refused({Reason::ReplacesInput, said});
+            return refuse({Reason::ReplacesInput, said, 0, work});
         if (int refusal = crt::writeRefusal(outputPath.c_str()))
-            return refused(refusal == EACCES ? Message(Reason::ReadOnly, said)
-                                             : Message(Reason::WriteFailed, said, refusal));
+            return refuse(refusal == EACCES ? Message(Reason::ReadOnly, said)
+                                            : Message(Reason::WriteFailed, said, refusal));
         checked.entry.existingOutput = existing->id;
     } else if (errno != ENOENT) {
         // A name too long for the file system, say: known now rather than after the decode.
-        return refused({Reason::WriteFailed, said, errno});
+        return refuse({Reason::WriteFailed, said, errno});
     }
     // The output's folder by its identity, so that two spellings of one folder meet.
     AnsiString folder = ExtractFilePath(outputPath);
     std::optional<crt::PathInfo> folderInfo =
         crt::pathInfo(folder.IsEmpty() ? "." : folder.c_str());
     if (!folderInfo)
-        return refused({Reason::WriteFailed, said, errno});
+        return refuse({Reason::WriteFailed, said, errno});
     checked.entry.output = OutputKey{folderInfo->id, ExtractFileName(outputPath).str()};
+}
+
+CheckedFile CheckFile(const AnsiString& path, const AnsiString& outputPath, const FileNames& said,
+                      const NameSeen* outputSeen)
+{
+    CheckedFile checked = CheckInput(path, said);
+    if (checked.failure.IsEmpty())
+        CheckOutput(outputPath, said, checked, Work::Convert, outputSeen);
     return checked;
 }
 

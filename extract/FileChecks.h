@@ -1,6 +1,8 @@
 // The checks made before a file is converted: that it is a regular file that opens, that what
 // it holds can be a stream (it has a length the decoder and a WAV file can take, and is no WAV
-// file), and that its output can be written without harming it or anything else.
+// file), and that its output can be written without harming it or anything else. The packer
+// takes the first and the last of them. A refusal says what cannot be done with the file:
+// "Cannot convert x.snd: ...", "Cannot pack x.wav: ...".
 #pragma once
 
 #include "extract/FilesInUse.h"
@@ -42,6 +44,14 @@ CheckedFile CheckFile(const AnsiString& path, const AnsiString& outputPath, cons
                       const NameSeen* outputSeen = nullptr);
 // The checks of the input alone, for an output that is no file of its own.
 CheckedFile CheckInput(const AnsiString& path, const FileNames& said);
+// The parts of CheckFile, for the packer; work: what the refusals say is done to the input.
+// That the input is a regular file that opens, whatever it holds. Fills failure, or input and
+// entry.input.
+CheckedFile OpenInput(const AnsiString& path, const FileNames& said, Work work);
+// That writing the output of an input that opened harms nothing. Fills checked.failure (and
+// closes the input), or checked.entry's output and existing output.
+void CheckOutput(const AnsiString& outputPath, const FileNames& said, CheckedFile& checked,
+                 Work work, const NameSeen* outputSeen = nullptr);
 // Why an input of this length, open at its start, cannot be converted; empty when it can. The
 // stream is at its start again afterwards. isFile: the input is a file, not standard input.
 Message CheckContent(crt::FILE* input, std::int64_t length, const FileNames& said, bool isFile);

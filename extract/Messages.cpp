@@ -12,8 +12,10 @@ AnsiString cannot(const char* verb, const AnsiString& name, const char* why)
     return "Cannot " + AnsiString(verb) + " " + name + ": " + why;
 }
 
-AnsiString wordingOf(Reason reason, const FileNames& said, int code, const AnsiString& from)
+AnsiString wordingOf(Reason reason, const FileNames& said, int code, const AnsiString& from,
+                     Work work = Work::Convert)
 {
+    const char* done = work == Work::Pack ? "pack" : "convert";
     const AnsiString& x = said.input;
     const AnsiString& y = said.output;
     switch (reason) {
@@ -27,27 +29,28 @@ AnsiString wordingOf(Reason reason, const FileNames& said, int code, const AnsiS
     case Reason::WriteFailed:
         return cannot("write", y, crt::errorText(code));
     case Reason::ConvertFailed:
-        return cannot("convert", x, crt::errorText(code));
+        return cannot(done, x, crt::errorText(code));
     case Reason::NotRegular:
-        return cannot("convert", x, "not a regular file");
+        return cannot(done, x, "not a regular file");
     case Reason::UnknownLength:
-        return cannot("convert", x, "not a file with a known length");
+        return cannot(done, x, "not a file with a known length");
     case Reason::EmptyFile:
-        return cannot("convert", x, "the file is empty");
+        return cannot(done, x, "the file is empty");
     case Reason::EmptyInput:
-        return cannot("convert", x, "it is empty");
+        return cannot(done, x, "it is empty");
     case Reason::TooLarge:
-        return cannot("convert", x, "larger than 4 GB");
+        return cannot(done, x, "larger than 4 GB");
     case Reason::ReplacesInput:
-        return cannot("convert", x, "its output would replace it");
+        return cannot(done, x, "its output would replace it");
     case Reason::AlreadyWritten:
-        return "Cannot convert " + x + ": " + y + " was already written from " + from;
+        return "Cannot " + AnsiString(done) + " " + x + ": " + y + " was already written from " +
+               from;
     case Reason::InUse:
-        return cannot("convert", x, "the conversion in progress is using it");
+        return cannot(done, x, "the conversion in progress is using it");
     case Reason::DecodesTooLarge:
-        return cannot("convert", x, "it decodes to more than a WAV file can hold");
+        return cannot(done, x, "it decodes to more than a WAV file can hold");
     case Reason::OutOfMemory:
-        return cannot("convert", x, "out of memory");
+        return cannot(done, x, "out of memory");
     case Reason::GotShorter:
         return cannot("read", x, "the file got shorter while it was read");
     case Reason::Changed:
@@ -68,8 +71,8 @@ AnsiString number(std::size_t n) { return AnsiString(std::to_string(n)); }
 
 } // namespace
 
-Message::Message(Reason reason, const FileNames& said, int code)
-    : reason_(reason), text_(wordingOf(reason, said, code, AnsiString()))
+Message::Message(Reason reason, const FileNames& said, int code, Work work)
+    : reason_(reason), text_(wordingOf(reason, said, code, AnsiString(), work))
 {}
 
 Message::Message(Reason reason, const FileNames& said, const AnsiString& from)

@@ -51,12 +51,16 @@ enum class Reason : unsigned char {
     Worded,
 };
 
+// What is done to the input, as the refusals of it name it: "Cannot convert X: ...", "Cannot
+// pack X: ...".
+enum class Work : unsigned char { Convert, Pack };
+
 // A sentence of a file: its reason, worded once it is made.
 class Message {
 public:
     Message() = default; // none
     // code: the system's error code of the reasons that quote it.
-    Message(Reason reason, const FileNames& said, int code = 0);
+    Message(Reason reason, const FileNames& said, int code = 0, Work work = Work::Convert);
     // The input from which Y was already written (AlreadyWritten).
     Message(Reason reason, const FileNames& said, const AnsiString& from);
     // A sentence worded by its maker.

@@ -22,13 +22,14 @@ AnsiString withoutEndingSlashes(const AnsiString& path)
 
 } // namespace
 
-AnsiString OutputName(const AnsiString& inputPath, const AnsiString& outputFolder)
+AnsiString OutputName(const AnsiString& inputPath, const AnsiString& outputFolder,
+                      const AnsiString& extension)
 {
     AnsiString named = withoutEndingSlashes(inputPath);
     if (outputFolder.IsEmpty())
-        return ChangeFileExt(named, ".WAV");
+        return ChangeFileExt(named, extension);
     return IncludeTrailingPathDelimiter(outputFolder) +
-           ChangeFileExt(ExtractFileName(named), ".WAV");
+           ChangeFileExt(ExtractFileName(named), extension);
 }
 
 AnsiString ShownName(const AnsiString& path)

@@ -7,10 +7,11 @@
 
 namespace extract {
 
-// The input's path with its extension replaced by ".WAV"; with a folder given, that name in
-// the folder. A folder named with its trailing separators is named after itself: "dir/" gives
-// "dir.WAV".
-AnsiString OutputName(const AnsiString& inputPath, const AnsiString& outputFolder = {});
+// The input's path with its extension replaced by ".WAV" (or another); with a folder given, that
+// name in the folder. A folder named with its trailing separators is named after itself: "dir/"
+// gives "dir.WAV".
+AnsiString OutputName(const AnsiString& inputPath, const AnsiString& outputFolder = {},
+                      const AnsiString& extension = ".WAV");
 // The name a label shows for a path: its file name, or for a path that ends in a separator the
 // last folder name with that separator, so that no message goes nameless; escaped (Printable)
 // so that a name cannot command the terminal.

@@ -25,6 +25,8 @@ struct FileResult {
     Message message;
     // Something the user should know of a converted file (CutStreamWarning); empty when nothing.
     AnsiString warning;
+    // How the file was converted, for a face that tells it; empty when nothing needs telling.
+    AnsiString note;
 };
 
 struct BatchResult {

@@ -34,10 +34,12 @@ check "a maintainer with a mail address" sh -c 'echo "$1" | grep -Eq "^[A-Z][^<]
   sh "$(field Maintainer)"
 check "the Qt and C++ runtimes are dependencies" sh -c \
   'echo "$1" | grep -q "libqt6widgets6" && echo "$1" | grep -q "libstdc++6"' sh "$(field Depends)"
+check "libsndfile and libsoxr are dependencies" sh -c \
+  'echo "$1" | grep -q "libsndfile1" && echo "$1" | grep -q "libsoxr0"' sh "$(field Depends)"
 check "the changelog's latest entry is version $version" sh -c \
   'zcat "$1" | head -n 1 | grep -q "^pcm-extractor ($2) "' sh \
   "$root/usr/share/doc/pcm-extractor/changelog.gz" "$version"
-for program in pcm-extractor pcm-extract; do
+for program in pcm-extractor pcm-extract pcm-pack; do
   check "$program is in /usr/bin, stripped" sh -c \
     'test -x "$1" && file "$1" | grep -q ", stripped"' sh "$root/usr/bin/$program"
 done
@@ -48,6 +50,15 @@ done
 check "desktop-file-validate" desktop-file-validate "$root/usr/share/applications/$id.desktop"
 check "appstreamcli validate --no-net" \
   appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml"
+for program in pcm-extractor pcm-extract pcm-pack; do
+  check "the metainfo provides $program" \
+    grep -q "<binary>$program</binary>" "$root/usr/share/metainfo/$id.metainfo.xml"
+done
+# Only pcm-pack takes the sound-file libraries.
+for program in pcm-extractor pcm-extract; do
+  check "$program needs neither libsndfile nor libsoxr" sh -c \
+    '! readelf -d "$1" | grep -Eq "NEEDED.*(libsndfile|libsoxr)"' sh "$root/usr/bin/$program"
+done
 
 # A PNG file's width and height, from its header.
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $3 * 256 + $4, $7 * 256 + $8 }'; }
@@ -70,7 +81,7 @@ else
   fail "rsvg-convert cannot draw $svg"
 fi
 
-for page in pcm-extract pcm-extractor; do
+for page in pcm-extract pcm-pack pcm-extractor; do
   file=$root/usr/share/man/man1/$page.1.gz
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" 2>&1 >"$work/$page.txt")
   check "man -l $page.1.gz renders without warnings" test -z "$warnings" -a -s "$work/$page.txt"
@@ -94,14 +105,28 @@ for name in win32 win64; do
     continue
   fi
   listed=$(unzip -Z1 "$zip" | grep -v '/$' | sort | tr '\n' ' ')
-  expected="$top/LICENSE.txt $top/README.txt $top/pcm-extract.exe $top/pcm-extractor.exe "
-  check "$name zip holds the two executables, README.txt and LICENSE.txt" \
-    test "$listed" = "$expected"
-  case $name in win32) format="PE32 executable (GUI) Intel 80386" ;;
-                win64) format="PE32+ executable (GUI) x86-64" ;; esac
-  check "$name pcm-extractor.exe is $format" sh -c \
-    'unzip -p "$1" "$2/pcm-extractor.exe" | file - | grep -qF "$3"' sh "$zip" "$top" "$format"
-  for text in README.txt LICENSE.txt; do
+  licences="flac-COPYING.Xiph.txt libogg-COPYING.txt libsndfile-COPYING.txt \
+libsoxr-COPYING.LGPL.txt libsoxr-LICENCE.txt libvorbis-COPYING.txt opus-COPYING.txt"
+  expected=""
+  for file in LICENSE.txt README.txt $licences libsndfile-1.dll libsoxr.dll pcm-extract.exe \
+              pcm-extractor.exe pcm-pack.exe; do
+    expected="$expected$top/$file
+"
+  done
+  expected=$(printf '%s' "$expected" | sort | tr '\n' ' ')
+  check "$name zip holds the three executables, pcm-pack's DLLs and their licences, README.txt \
+and LICENSE.txt" test "$listed" = "$expected"
+  case $name in win32) arch="Intel 80386"; pe=PE32 ;;
+                win64) arch="x86-64"; pe=PE32+ ;; esac
+  for exe in pcm-extractor.exe:GUI pcm-extract.exe:console pcm-pack.exe:console \
+             libsndfile-1.dll:DLL libsoxr.dll:DLL; do
+    file=${exe%%:*} kind=${exe#*:}
+    if [ "$kind" = DLL ]; then format="$pe executable (DLL) (console) $arch"
+    else format="$pe executable ($kind) $arch"; fi
+    check "$name $file is $format" sh -c \
+      'unzip -p "$1" "$2/$3" | file - | grep -qF "$4"' sh "$zip" "$top" "$file" "$format"
+  done
+  for text in README.txt LICENSE.txt $licences; do
     unzip -p "$zip" "$top/$text" >"$work/$text"
     lines=$(wc -l <"$work/$text")
     crlf=$(grep -c "$(printf '\r')\$" "$work/$text")

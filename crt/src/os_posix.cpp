@@ -301,6 +301,12 @@ std::int64_t fileLength(int fd)
     return st.st_size;
 }
 
+bool isRegularFile(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool lengthIsKnown(int fd)
 {
     // The file systems whose files have no length of their own (linux/magic.h).

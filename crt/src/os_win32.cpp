@@ -293,12 +293,31 @@ int writeRefusal(const char* path)
     return (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? EACCES : 0;
 }
 
+namespace {
+
+// The path made absolute against the current folder; as it is when that fails.
+std::wstring fullPath(const std::wstring& path)
+{
+    DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return path;
+    std::wstring full(size, L'\0');
+    size = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    if (size == 0 || size >= full.size())
+        return path;
+    full.resize(size);
+    return full;
+}
+
+} // namespace
+
 int renameReplacing(const char* from, const char* to)
 {
     if (os::injected(testing::FileCall::Rename, -1, 0))
         return -1;
-    std::wstring source = widePath(from);
-    std::wstring target = widePath(to);
+    // Full paths: wine's ReplaceFileW fails on names relative to the current folder.
+    std::wstring source = fullPath(widePath(from));
+    std::wstring target = fullPath(widePath(to));
     // The replaced file's security descriptor and attributes pass to the new one.
     if (ReplaceFileW(target.c_str(), source.c_str(), nullptr, 0, nullptr, nullptr))
         return 0;
@@ -342,6 +361,8 @@ std::int64_t fileLength(int fd)
         return failWithLastError();
     return size.QuadPart;
 }
+
+bool isRegularFile(int fd) { return GetFileType(handleOf(fd)) == FILE_TYPE_DISK; }
 
 bool lengthIsKnown(int) { return true; }
 

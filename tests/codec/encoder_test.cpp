@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -217,38 +219,103 @@ TEST(Encoder, PiecesInAndOutChangeNothing)
     }
 }
 
-// The checker itself, on streams that break each rule.
-TEST(StreamCheck, FindsEveryBrokenRule)
+// The checker itself, on streams that break each rule: the whole stream at once, and fed to a
+// StreamChecker byte by byte, the samples expected before the bytes, find the same.
+TEST(StreamCheck, FindsEveryBrokenRuleWholeOrInPieces)
 {
+    Bytes flagLast = literalStream(Bytes(8, 5));
+    flagLast.push_back(0x00);
     struct Case {
         const char* name;
         Bytes stream;
         Bytes samples;
-        const char* fault; // the start of it
+        std::string fault; // empty: it is right
     } cases[] = {
         {"right", {0x40, 0x00, 0x01, 0x20, 0x00}, Bytes(5, 0x80), ""},
+        {"literals", {0x00, 1, 2, 3}, {0x81, 0x82, 0x83}, ""},
+        {"a reference of one at the end", {0x40, 0x41, 0x01, 0x00}, {0xC1, 0xC1}, ""},
         {"empty", {}, {0x80}, "the stream is empty"},
+        {"empty, no samples", {}, {}, "the stream is empty"},
         {"a flag byte last",
          {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
          Bytes(9, 0x80),
-         "the stream ends on a flag byte"},
-        {"a cut reference", {0x40, 0x00, 0x01}, {0x80, 0x80}, "the stream ends inside"},
+         "the stream ends on a flag byte at byte 9"},
+        {"a flag byte last after a group", flagLast, Bytes(8, 0x85),
+         "the stream ends on a flag byte at byte 9"},
+        {"a cut reference",
+         {0x40, 0x00, 0x01},
+         {0x80, 0x80},
+         "the stream ends inside a reference at byte 2"},
         {"a long reference last",
          {0x40, 0x00, 0x01, 0x20},
          {0x80, 0x80},
-         "the stream ends with a reference of 3"},
+         "the stream ends with a reference of 3 samples, of which it yields one"},
         {"before the start",
          {0x40, 0x00, 0x02, 0x20, 0x00},
          Bytes(5, 0x80),
-         "a reference reaches before"},
+         "a reference reaches before the first sample at byte 2"},
+        {"before the first sample",
+         {0x80, 0x01, 0x00, 0x41},
+         {0x80, 0xC1},
+         "a reference reaches before the first sample at byte 1"},
         {"wrong samples", {0x00, 0x01}, {0x80}, "sample 0 decodes wrong"},
+        {"a wrong sample", {0x00, 1, 2, 4}, {0x81, 0x82, 0x83}, "sample 2 decodes wrong"},
         {"too few samples", {0x00, 0x00}, {0x80, 0x80}, "it decodes to 1 samples, not 2"},
+        {"too many samples", {0x00, 1, 2, 3}, {0x81, 0x82}, "it decodes to 3 samples, not 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string fault = codec::CheckStream(c.stream, c.samples).fault;
-        EXPECT_EQ(fault.substr(0, std::string(c.fault).size()), c.fault);
-        EXPECT_EQ(fault.empty(), std::string(c.fault).empty());
+        codec::StreamCheck whole = codec::CheckStream(c.stream, c.samples);
+        EXPECT_EQ(whole.fault, c.fault);
+        codec::StreamChecker checker;
+        checker.Expect(c.samples);
+        for (std::uint8_t byte : c.stream)
+            checker.Check(std::span(&byte, 1));
+        codec::StreamCheck pieces = checker.Finish();
+        EXPECT_EQ(pieces.fault, c.fault);
+        if (c.fault.empty()) {
+            EXPECT_EQ(pieces.literals, whole.literals);
+            EXPECT_EQ(pieces.references, whole.references);
+        }
+    }
+}
+
+// Long streams from the encoder, checked as they come in the pieces it gives them, the samples
+// expected as they are packed: what the checker holds stays behind the encoder's block.
+TEST(StreamCheck, ChecksTheEncodersStreamsAsTheyCome)
+{
+    std::mt19937 random(11);
+    Bytes noisy(3 << 20);
+    for (std::uint8_t& s : noisy)
+        s = static_cast<std::uint8_t>(128 + static_cast<int>(random() % 9) - 4);
+    for (const Bytes& samples :
+         {noisy, Bytes(1 << 20, 0x80), MakeSignal(Signal::Period4096, 20000)}) {
+        codec::Encoder encoder;
+        codec::StreamChecker checker;
+        Bytes stream;
+        auto take = [&] {
+            std::span<const std::uint8_t> bytes = encoder.Output();
+            checker.Check(bytes);
+            stream.insert(stream.end(), bytes.begin(), bytes.end());
+            encoder.Take(bytes.size());
+        };
+        for (std::size_t at = 0; at < samples.size(); at += 5000) {
+            std::span<const std::uint8_t> piece =
+                std::span(samples).subspan(at, std::min<std::size_t>(5000, samples.size() - at));
+            checker.Expect(piece);
+            encoder.Add(piece);
+            take();
+        }
+        ASSERT_EQ(encoder.Finish(), codec::EncodeError::None);
+        take();
+        codec::StreamCheck check = checker.Finish();
+        EXPECT_EQ(check.fault, "");
+        EXPECT_EQ(checker.SamplesProven(), samples.size());
+        codec::StreamCheck whole = codec::CheckStream(stream, samples);
+        EXPECT_EQ(whole.fault, "");
+        EXPECT_EQ(check.literals, whole.literals);
+        EXPECT_EQ(check.references, whole.references);
+        EXPECT_EQ(check.farthest, whole.farthest);
     }
 }
 

@@ -1,8 +1,10 @@
 # Checks a cross-built Windows executable without running it: its PE format, its subsystem,
-# that it imports nothing but Windows' own DLLs, and its resources. KIND is "window" (the
-# default, pcm-extractor.exe) or "console" (pcm-extract.exe).
+# that it imports nothing but Windows' own DLLs (and the LIBRARIES given, which go beside it),
+# and its resources. KIND is "window" (the default, pcm-extractor.exe), "console"
+# (pcm-extract.exe, pcm-pack.exe) or "library": a DLL, which has no resources to check but the
+# functions named in EXPORTS (comma-separated).
 #   cmake -DOBJDUMP=... -DWINDRES=... -DEXE=... -DFORMAT=pei-i386 [-DKIND=console]
-#         -P CheckExecutable.cmake
+#         [-DLIBRARIES=a.dll,b.dll] [-DEXPORTS=sf_open,sf_close] -P CheckExecutable.cmake
 cmake_policy(VERSION 3.25)
 set(failures 0)
 function(expect variable what)
@@ -47,12 +49,21 @@ if(NOT DEFINED KIND)
 endif()
 if(KIND STREQUAL "console")
   expect_match(dump "Subsystem[ \t]+00000003" "Windows console subsystem")
+elseif(KIND STREQUAL "library")
+  string(REGEX MATCH "\nCharacteristics 0x([0-9a-f]+)" found "${dump}")
+  set(dll FALSE)
+  if(found)
+    math(EXPR dll "0x${CMAKE_MATCH_1} & 0x2000") # IMAGE_FILE_DLL
+  endif()
+  expect(dll "a DLL")
 else()
   expect_match(dump "Subsystem[ \t]+00000002" "Windows GUI subsystem")
 endif()
 
 # Windows' own DLLs; the C and C++ runtimes are linked in statically.
 set(system_dlls kernel32.dll user32.dll gdi32.dll shell32.dll msvcrt.dll advapi32.dll comctl32.dll)
+string(REPLACE "," ";" libraries "${LIBRARIES}")
+string(TOLOWER "${libraries}" libraries)
 string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
 expect_match(dump "DLL Name: " "it imports DLLs")
 foreach(line IN LISTS imports)
@@ -60,8 +71,25 @@ foreach(line IN LISTS imports)
   string(STRIP "${dll}" dll)
   string(TOLOWER "${dll}" lower)
   set(known ";${system_dlls};")
-  expect_in(known ";${lower};" "imports ${dll}, a Windows DLL")
+  string(FIND "${known}" ";${lower};" at)
+  list(FIND libraries "${lower}" beside)
+  if(at EQUAL -1 AND NOT beside EQUAL -1)
+    expect(TRUE "imports ${dll}, which goes beside it")
+  else()
+    expect_in(known ";${lower};" "imports ${dll}, a Windows DLL")
+  endif()
 endforeach()
+
+if(KIND STREQUAL "library")
+  string(REPLACE "," ";" exports "${EXPORTS}")
+  foreach(function IN LISTS exports)
+    expect_match(dump "\\] ${function}\n" "exports ${function}")
+  endforeach()
+  if(failures GREATER 0)
+    message(FATAL_ERROR "${failures} checks of ${EXE} failed")
+  endif()
+  return()
+endif()
 
 execute_process(COMMAND "${WINDRES}" -i "${EXE}" -O rc OUTPUT_VARIABLE rc RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

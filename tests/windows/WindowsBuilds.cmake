@@ -41,7 +41,8 @@ set(windows_i686 "${CMAKE_BINARY_DIR}/windows-i686")
 set(windows_x86_64 "${CMAKE_BINARY_DIR}/windows-x86_64")
 foreach(arch i686 x86_64)
   set(byproducts "${windows_${arch}}/tests/windows/windows_tests.exe"
-                 "${windows_${arch}}/tests/windows/window_shot.exe")
+                 "${windows_${arch}}/tests/windows/window_shot.exe"
+                 "${windows_${arch}}/tests/windows/audio_libraries_test.exe")
   # Stepped into when a file they may be built from changed; the sub-build itself then knows
   # what to remake.
   ExternalProject_Add(windows-${arch}
@@ -50,7 +51,8 @@ foreach(arch i686 x86_64)
     CMAKE_ARGS "-DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchains/mingw-${arch}.cmake"
                -DCMAKE_BUILD_TYPE=Release -DPCM_TESTS=ON -DPCM_BENCH=OFF
     INSTALL_COMMAND ""
-    BUILD_BYPRODUCTS "${windows_${arch}}/app/windows/pcm-extractor.exe" ${byproducts})
+    BUILD_BYPRODUCTS "${windows_${arch}}/app/windows/pcm-extractor.exe"
+                     "${windows_${arch}}/cli/pcm-pack.exe" ${byproducts})
   ExternalProject_Add_StepDependencies(windows-${arch} build ${windows_sources})
 endforeach()
 
@@ -77,8 +79,40 @@ add_test(NAME windows.x86_64.cli-executable
   COMMAND "${CMAKE_COMMAND}" -DOBJDUMP=${PCM_X86_64_OBJDUMP} -DWINDRES=${PCM_X86_64_WINDRES}
           -DEXE=${windows_x86_64}/cli/pcm-extract.exe -DFORMAT=pei-x86-64 -DKIND=console
           -P "${here}/CheckExecutable.cmake")
-set_tests_properties(windows.i686.executable windows.x86_64.executable
-  windows.i686.cli-executable windows.x86_64.cli-executable PROPERTIES LABELS windows TIMEOUT 60)
+set(executable_tests windows.i686.executable windows.x86_64.executable
+  windows.i686.cli-executable windows.x86_64.cli-executable)
+# The audio libraries' DLLs, as they lie beside the test program that links them: what they
+# import and the functions they must export.
+set(sndfile_exports
+    sf_open,sf_wchar_open,sf_open_virtual,sf_readf_float,sf_seek,sf_close,sf_strerror)
+set(soxr_exports soxr_create,soxr_process,soxr_delete,soxr_io_spec,soxr_quality_spec)
+set(format_i686 pei-i386)
+set(format_x86_64 pei-x86-64)
+foreach(arch i686 x86_64)
+  string(TOUPPER ${arch} ARCH)
+  foreach(library sndfile soxr)
+    if(library STREQUAL "sndfile")
+      set(dll libsndfile-1.dll)
+    else()
+      set(dll libsoxr.dll)
+    endif()
+    add_test(NAME windows.${arch}.${library}-dll
+      COMMAND "${CMAKE_COMMAND}" -DOBJDUMP=${PCM_${ARCH}_OBJDUMP}
+              -DEXE=${windows_${arch}}/tests/windows/${dll} -DFORMAT=${format_${arch}}
+              -DKIND=library -DEXPORTS=${${library}_exports} -P "${here}/CheckExecutable.cmake")
+    list(APPEND executable_tests windows.${arch}.${library}-dll)
+  endforeach()
+endforeach()
+# pcm-pack.exe takes the sound-file libraries' DLLs, which go beside it.
+foreach(arch i686 x86_64)
+  string(TOUPPER ${arch} ARCH)
+  add_test(NAME windows.${arch}.pack-executable
+    COMMAND "${CMAKE_COMMAND}" -DOBJDUMP=${PCM_${ARCH}_OBJDUMP} -DWINDRES=${PCM_${ARCH}_WINDRES}
+            -DEXE=${windows_${arch}}/cli/pcm-pack.exe -DFORMAT=${format_${arch}} -DKIND=console
+            -DLIBRARIES=libsndfile-1.dll,libsoxr.dll -P "${here}/CheckExecutable.cmake")
+  list(APPEND executable_tests windows.${arch}.pack-executable)
+endforeach()
+set_tests_properties(${executable_tests} PROPERTIES LABELS windows TIMEOUT 60)
 
 # Under wine, for each architecture: three prefixes, each made by its first test, and the same
 # test programs run in them, one at a time.
@@ -133,6 +167,9 @@ foreach(arch ${wine_archs})
     Failures "" "${here}/run-under-wine.sh|${tests_exe}|--gtest_filter=FailuresTest.*"
     Application "" "${here}/run-under-wine.sh|${tests_exe}|--gtest_filter=ApplicationTest.*"
     CommandLine "" "${here}/run-under-wine.sh|${tests_exe}|--gtest_filter=CommandLine.*"
+    Pack "" "${here}/run-under-wine.sh|${tests_exe}|--gtest_filter=PackTest.*"
+    # libsndfile and libsoxr as built for Windows
+    AudioLibraries "" "${here}/run-under-wine.sh|${tests_dir}/audio_libraries_test.exe"
     WordSize "" "${here}/run-under-wine.sh|${tests_exe}|--gtest_filter=WordSizeTest.*:DropHandleTest.*:LargeFileTest.*"
     # the real executable, started, checked, pictured and closed
     executable "" "${here}/shoot-executable.sh|${shot_exe}|${app_exe}|${CMAKE_BINARY_DIR}/windows-shots/${arch}"

@@ -71,6 +71,9 @@ void takeRights(FILE* stream, const char* path);
 // Whether two names in one folder name the same file: byte for byte on POSIX, ignoring case as
 // NTFS and FAT do on Windows.
 bool sameFileName(const char* a, const char* b);
+// Whether the descriptor is open on a regular file (one that can be sought), not a pipe or a
+// device.
+bool isRegularFile(int fd);
 // A length of an open file by its descriptor; -1 with errno on failure.
 std::int64_t fileLength(int fd);
 // Whether that length is what reading the file gives: not for the files Linux's proc and sys

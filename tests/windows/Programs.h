@@ -1,0 +1,18 @@
+// The command-line programs as a Windows user runs them from a console: started with a command
+// line in a folder, what they write to standard output and error read apart.
+#pragma once
+
+#include <string>
+
+struct ToolRun {
+    unsigned long status = 0xFFFFFFFF; // a DWORD
+    std::string out;                   // standard output, byte for byte
+    std::string err;                   // standard error, lines ending in "\n"
+};
+
+// A program of this build's cli\ folder (<build>\cli\ for <build>\tests\windows\).
+std::wstring programPath(const std::wstring& program);
+// Runs program with the command line as a console user types it, in the folder given; standard
+// input is the file named, or none.
+ToolRun runProgram(const std::wstring& program, const std::wstring& arguments,
+                   const std::wstring& folder, const std::wstring& input = L"");
