@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 
 namespace {
@@ -62,6 +63,37 @@ std::optional<int> ToolStart::CheckOutputFolder(const ToolCommandLine& line)
     messages_.Error("cannot write into " + Printable(line.outputFolder.view()).str() + ": " +
                     (folder ? "not a folder" : crt::errorText(errno)));
     return Finish(2);
+}
+
+std::optional<int> ToolStart::CheckStandardStreams(bool fromStandardInput, const char* read,
+                                                   const char* written)
+{
+    if (fromStandardInput && IsTerminal(stdin)) {
+        messages_.Error(std::string("standard input is a terminal; ") + read +
+                        " is read from a file or a pipe");
+        return Finish(2);
+    }
+    if (IsTerminal(stdout)) {
+        messages_.Error(std::string("standard output is a terminal; ") + written +
+                        " is written to a file or a pipe");
+        return Finish(2);
+    }
+    if (OutputClosed()) {
+        messages_.Error(std::string("cannot write standard output: ") + std::strerror(EBADF));
+        return Finish(1);
+    }
+    return std::nullopt;
+}
+
+int ToolStart::Run(const std::function<int()>& work)
+{
+    try {
+        return work();
+    } catch (const std::exception& error) {
+        messages_.Write("\n");
+        messages_.Error(Printable(error.what()).str());
+    }
+    return Finish(1);
 }
 
 int ToolStart::Finish(int status)

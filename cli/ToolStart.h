@@ -7,6 +7,7 @@
 #include "cli/Messages.h"
 #include "cli/ToolCommandLine.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -45,6 +46,14 @@ public:
     int Refuse(const std::string& error, const char* usage);
     // An output folder given must be a folder that is there.
     std::optional<int> CheckOutputFolder(const ToolCommandLine& line);
+
+    // One file to standard output: neither stream a terminal, standard output open. read and
+    // written: what goes in and out ("a stream", "a WAV file"). The status to end with, or none.
+    std::optional<int> CheckStandardStreams(bool fromStandardInput, const char* read,
+                                            const char* written);
+
+    // Runs the program's work; what it throws ends the run as a failure.
+    int Run(const std::function<int()>& work);
 
     // What the run wrote must have arrived, or it is a failure: a full disk, a closed pipe or a
     // stream closed before the start must not pass for success.

@@ -8,14 +8,11 @@
 #include "extract/Converter.h"
 #include "extract/Signals.h"
 
-#include <base/Printable.h>
-
 #include <crt/stream.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <optional>
 
 namespace {
@@ -26,19 +23,9 @@ int convertToStandardOutput(const CommandLine& line, ToolStart& start)
     Messages& messages = start.Said();
     const AnsiString& file = line.files.front();
     bool fromStandardInput = file == "-";
-    if (fromStandardInput && IsTerminal(stdin)) {
-        messages.Error("standard input is a terminal; a stream is read from a file or a pipe");
-        return start.Finish(2);
-    }
-    if (IsTerminal(stdout)) {
-        messages.Error("standard output is a terminal; a WAV file is written to a file or a "
-                       "pipe");
-        return start.Finish(2);
-    }
-    if (start.OutputClosed()) {
-        messages.Error(std::string("cannot write standard output: ") + std::strerror(EBADF));
-        return start.Finish(1);
-    }
+    if (std::optional<int> status =
+            start.CheckStandardStreams(fromStandardInput, "a stream", "a WAV file"))
+        return *status;
     crt::FILE* output = crt::fdopen(1, "wb");
     if (output == nullptr) {
         messages.Error(std::string("cannot write standard output: ") + std::strerror(errno));
@@ -73,7 +60,7 @@ int main(int argc, char** argv)
         return *status;
 
     extract::HandleSignals();
-    try {
+    return start.Run([&] {
         if (line.toStandardOutput)
             return convertToStandardOutput(line, start);
         TerminalView view(messages, PrepareProgressLine(stderr), line.quiet);
@@ -85,9 +72,5 @@ int main(int argc, char** argv)
         extract::BatchResult result = converter.ConvertFiles(line.files, view);
         view.BatchEnded(result);
         return start.Finish(result.Failed() > 0 ? 1 : 0);
-    } catch (const std::exception& error) {
-        messages.Write("\n");
-        messages.Error(Printable(error.what()).str());
-    }
-    return start.Finish(1);
+    });
 }

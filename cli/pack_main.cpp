@@ -8,14 +8,11 @@
 #include "extract/Packer.h"
 #include "extract/Signals.h"
 
-#include <base/Printable.h>
-
 #include <crt/stream.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <optional>
 
 namespace {
@@ -30,18 +27,9 @@ int packToStandardOutput(const PackCommandLine& line, const extract::PackOptions
     Messages& messages = start.Said();
     const AnsiString& file = line.files.front();
     bool fromStandardInput = file == "-";
-    if (fromStandardInput && IsTerminal(stdin)) {
-        messages.Error("standard input is a terminal; a sound file is read from a file or a pipe");
-        return start.Finish(2);
-    }
-    if (IsTerminal(stdout)) {
-        messages.Error("standard output is a terminal; a stream is written to a file or a pipe");
-        return start.Finish(2);
-    }
-    if (start.OutputClosed()) {
-        messages.Error(std::string("cannot write standard output: ") + std::strerror(EBADF));
-        return start.Finish(1);
-    }
+    if (std::optional<int> status =
+            start.CheckStandardStreams(fromStandardInput, "a sound file", "a stream"))
+        return *status;
     if (fromStandardInput)
         MakeBinary(stdin);
     extract::Packer packer(options);
@@ -84,7 +72,7 @@ int run(int argc, char** argv)
     options.dither = line.dither;
     options.pathsInMessages = true; // x/a.wav and y/a.wav read apart
     extract::HandleSignals();
-    try {
+    return start.Run([&] {
         if (line.toStandardOutput)
             return packToStandardOutput(line, options, start);
         TerminalView view(messages, PrepareProgressLine(stderr), line.quiet, kProgress);
@@ -92,11 +80,7 @@ int run(int argc, char** argv)
         extract::BatchResult result = packer.PackFiles(line.files, view);
         view.BatchEnded(result);
         return start.Finish(result.Failed() > 0 ? 1 : 0);
-    } catch (const std::exception& error) {
-        messages.Write("\n");
-        messages.Error(Printable(error.what()).str());
-    }
-    return start.Finish(1);
+    });
 }
 
 } // namespace
