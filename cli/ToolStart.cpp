@@ -38,10 +38,8 @@ CommandLineRules ToolStart::Rules()
 
 int ToolStart::Show(const char* text)
 {
-    if (OutputClosed()) {
-        messages_.Error(std::string("cannot write standard output: ") + std::strerror(EBADF));
-        return Finish(1);
-    }
+    if (OutputClosed())
+        return CannotWriteOutput(EBADF);
     std::fputs(text, stdout);
     return Finish(0);
 }
@@ -78,11 +76,15 @@ std::optional<int> ToolStart::CheckStandardStreams(bool fromStandardInput, const
                         " is written to a file or a pipe");
         return Finish(2);
     }
-    if (OutputClosed()) {
-        messages_.Error(std::string("cannot write standard output: ") + std::strerror(EBADF));
-        return Finish(1);
-    }
+    if (OutputClosed())
+        return CannotWriteOutput(EBADF);
     return std::nullopt;
+}
+
+int ToolStart::CannotWriteOutput(int code)
+{
+    messages_.Error(std::string("cannot write standard output: ") + std::strerror(code));
+    return Finish(1);
 }
 
 int ToolStart::Run(const std::function<int()>& work)

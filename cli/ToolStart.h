@@ -52,6 +52,9 @@ public:
     std::optional<int> CheckStandardStreams(bool fromStandardInput, const char* read,
                                             const char* written);
 
+    // Says that standard output cannot be written, for the error code; status 1.
+    int CannotWriteOutput(int code);
+
     // Runs the program's work; what it throws ends the run as a failure.
     int Run(const std::function<int()>& work);
 

@@ -27,10 +27,8 @@ int convertToStandardOutput(const CommandLine& line, ToolStart& start)
             start.CheckStandardStreams(fromStandardInput, "a stream", "a WAV file"))
         return *status;
     crt::FILE* output = crt::fdopen(1, "wb");
-    if (output == nullptr) {
-        messages.Error(std::string("cannot write standard output: ") + std::strerror(errno));
-        return start.Finish(1);
-    }
+    if (output == nullptr)
+        return start.CannotWriteOutput(errno);
     extract::ConvertOptions options;
     options.pathsInMessages = true;
     extract::Converter converter(options);

@@ -12,7 +12,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
 namespace {
@@ -45,15 +44,11 @@ int packToStandardOutput(const PackCommandLine& line, const extract::PackOptions
     if (result.outcome != extract::Outcome::Converted)
         return start.Finish(1);
     crt::FILE* output = crt::fdopen(1, "wb");
-    if (output == nullptr) {
-        messages.Error(std::string("cannot write standard output: ") + std::strerror(errno));
-        return start.Finish(1);
-    }
+    if (output == nullptr)
+        return start.CannotWriteOutput(errno);
     crt::fwrite(stream.data(), 1, stream.size(), output);
-    if (crt::fclose(output) != 0) {
-        messages.Error(std::string("cannot write standard output: ") + std::strerror(errno));
-        return start.Finish(1);
-    }
+    if (crt::fclose(output) != 0)
+        return start.CannotWriteOutput(errno);
     return start.Finish(0);
 }
 
