@@ -30,60 +30,16 @@ constexpr OptionSpec kOptions[] = {
 };
 constexpr const OptionSpec* kHelp = &kOptions[4];
 
-CommandLine wrong(std::string error)
-{
-    CommandLine line;
-    line.action = CommandLine::Action::Wrong;
-    line.error = std::move(error);
-    return line;
-}
-
 } // namespace
 
 CommandLine ParseCommandLine(std::span<const Argument> arguments, const CommandLineRules& rules)
 {
-    ParsedArguments parsed =
-        ParseArguments(arguments, kOptions, rules.slashQuestionAsksHelp ? kHelp : nullptr);
-    if (!parsed.error.empty())
-        return wrong(parsed.error);
     CommandLine line;
-    for (const auto& [option, value] : parsed.options) {
-        switch (option->shortName) {
-        case 'c':
-            line.toStandardOutput = true;
-            break;
-        case 'o':
-            line.outputFolder = AnsiString(value);
-            line.outputFolderGiven = true;
-            break;
-        case 'n':
-            line.keepExisting = true;
-            break;
-        case 'q':
-            line.quiet = true;
-            break;
-        case 'h':
-            line.action = CommandLine::Action::Help;
-            return line;
-        default:
-            line.action = CommandLine::Action::Version;
-            return line;
-        }
-    }
-    line.files = OperandFiles(parsed.operands, rules);
-    if (line.outputFolderGiven && line.outputFolder.IsEmpty())
-        return wrong("the output folder is empty");
-    if (line.files.empty())
-        return wrong("no file given");
-    bool standardInput = false;
-    for (const AnsiString& file : line.files)
-        standardInput = standardInput || file == "-";
-    if (standardInput && (line.outputFolderGiven || line.files.size() > 1))
-        return wrong("- (standard input) is converted alone, to standard output");
-    if (line.toStandardOutput && line.outputFolderGiven)
-        return wrong("options -c and -o exclude each other");
-    if (line.toStandardOutput && line.files.size() > 1)
-        return wrong("option -c takes one file, not " + std::to_string(line.files.size()));
-    line.toStandardOutput = line.toStandardOutput || standardInput;
-    return line;
+    ToolAction asked = ParseToolCommandLine(arguments, kOptions, kHelp, rules, "converted", line,
+                                            [&line](char option, const std::string&) {
+                                                if (option == 'n')
+                                                    line.keepExisting = true;
+                                                return std::string();
+                                            });
+    return AskedFor(asked, std::move(line));
 }

@@ -40,14 +40,6 @@ constexpr OptionSpec kOptions[] = {
 };
 constexpr const OptionSpec* kHelp = &kOptions[6];
 
-PackCommandLine wrong(std::string error)
-{
-    PackCommandLine line;
-    line.action = PackCommandLine::Action::Wrong;
-    line.error = std::move(error);
-    return line;
-}
-
 // An extension: a dot and at least one character, none of them a separator.
 bool isSuffix(std::string_view suffix)
 {
@@ -60,23 +52,14 @@ bool isSuffix(std::string_view suffix)
 PackCommandLine ParsePackCommandLine(std::span<const Argument> arguments,
                                      const CommandLineRules& rules)
 {
-    ParsedArguments parsed =
-        ParseArguments(arguments, kOptions, rules.slashQuestionAsksHelp ? kHelp : nullptr);
-    if (!parsed.error.empty())
-        return wrong(parsed.error);
     PackCommandLine line;
-    for (const auto& [option, value] : parsed.options) {
-        switch (option->shortName) {
+    auto own = [&line](char option, const std::string& value) {
+        switch (option) {
         case 'S':
             if (!isSuffix(value))
-                return wrong("the suffix " + Printable(value).str() +
-                             " is no extension: give a dot and a name, "
-                             "as .dat");
+                return "the suffix " + Printable(value).str() +
+                       " is no extension: give a dot and a name, as .dat";
             line.suffix = AnsiString(value);
-            break;
-        case 'o':
-            line.outputFolder = AnsiString(value);
-            line.outputFolderGiven = true;
             break;
         case 'f':
             line.force = true;
@@ -84,34 +67,9 @@ PackCommandLine ParsePackCommandLine(std::span<const Argument> arguments,
         case 'D':
             line.dither = false;
             break;
-        case 'c':
-            line.toStandardOutput = true;
-            break;
-        case 'q':
-            line.quiet = true;
-            break;
-        case 'h':
-            line.action = PackCommandLine::Action::Help;
-            return line;
-        default:
-            line.action = PackCommandLine::Action::Version;
-            return line;
         }
-    }
-    line.files = OperandFiles(parsed.operands, rules);
-    if (line.outputFolderGiven && line.outputFolder.IsEmpty())
-        return wrong("the output folder is empty");
-    if (line.files.empty())
-        return wrong("no file given");
-    bool standardInput = false;
-    for (const AnsiString& file : line.files)
-        standardInput = standardInput || file == "-";
-    if (standardInput && (line.outputFolderGiven || line.files.size() > 1))
-        return wrong("- (standard input) is packed alone, to standard output");
-    if (line.toStandardOutput && line.outputFolderGiven)
-        return wrong("options -c and -o exclude each other");
-    if (line.toStandardOutput && line.files.size() > 1)
-        return wrong("option -c takes one file, not " + std::to_string(line.files.size()));
-    line.toStandardOutput = line.toStandardOutput || standardInput;
-    return line;
+        return std::string();
+    };
+    ToolAction asked = ParseToolCommandLine(arguments, kOptions, kHelp, rules, "packed", line, own);
+    return AskedFor(asked, std::move(line));
 }

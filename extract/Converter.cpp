@@ -205,14 +205,7 @@ FileResult Converter::ConvertToStream(const std::optional<AnsiString>& path, crt
                                       BatchEvents& events)
 {
     FileResult result;
-    result.names = {kStandardInputName, kStandardOutputName};
-    FileNames said = result.names;
-    if (path) {
-        result.path = *path;
-        result.names.input = NamesOf(PathAsOpened(*path), AnsiString()).input;
-        said.input =
-            options_.pathsInMessages ? PathsOf(*path, AnsiString()).input : result.names.input;
-    }
+    FileNames said = NameStreamRun(path, options_.pathsInMessages, result);
     events.FileStarted(result.names);
     try {
         convertToStream(path, result, said, output, events);

@@ -59,4 +59,17 @@ FileNames PathsOf(const AnsiString& inputPath, const AnsiString& outputPath)
     return {Printable(inputPath.view()), Printable(outputPath.view())};
 }
 
+FileNames NameStreamRun(const std::optional<AnsiString>& path, bool pathsInMessages,
+                        FileResult& result)
+{
+    result.names = {kStandardInputName, kStandardOutputName};
+    FileNames said = result.names;
+    if (path) {
+        result.path = *path;
+        result.names.input = NamesOf(PathAsOpened(*path), AnsiString()).input;
+        said.input = pathsInMessages ? PathsOf(*path, AnsiString()).input : result.names.input;
+    }
+    return said;
+}
+
 } // namespace extract

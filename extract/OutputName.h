@@ -5,6 +5,8 @@
 
 #include <base/AnsiString.h>
 
+#include <optional>
+
 namespace extract {
 
 // The input's path with its extension replaced by ".WAV" (or another); with a folder given, that
@@ -25,5 +27,10 @@ FileNames PathsOf(const AnsiString& inputPath, const AnsiString& outputPath);
 // How the streams of a conversion that reads or writes no file of its own are named.
 inline constexpr const char* kStandardInputName = "standard input";
 inline constexpr const char* kStandardOutputName = "standard output";
+
+// Names the result of one file (none: standard input) going to standard output, and returns
+// how messages say its names: with the whole path where pathsInMessages.
+FileNames NameStreamRun(const std::optional<AnsiString>& path, bool pathsInMessages,
+                        FileResult& result);
 
 } // namespace extract

@@ -216,14 +216,7 @@ FileResult Packer::PackToMemory(const std::optional<AnsiString>& path,
                                 std::vector<std::uint8_t>& stream, BatchEvents& events)
 {
     FileResult result;
-    result.names = {kStandardInputName, kStandardOutputName};
-    FileNames said = result.names;
-    if (path) {
-        result.path = *path;
-        result.names.input = NamesOf(PathAsOpened(*path), AnsiString()).input;
-        said.input =
-            options_.pathsInMessages ? PathsOf(*path, AnsiString()).input : result.names.input;
-    }
+    FileNames said = NameStreamRun(path, options_.pathsInMessages, result);
     events.FileStarted(result.names);
     try {
         packToMemory(path, result, said, stream, events);
