@@ -1,0 +1,60 @@
+// The writer of a stream whose writes overlap the caller's work: full buffers are queued for a
+// thread of its own, which writes them to the descriptor in order while the caller fills the next.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+namespace crt::detail {
+
+// A part of the file to send on to the disk once a write is done; none while length is 0.
+struct WriteOut {
+    std::int64_t offset = 0;
+    std::int64_t length = 0;
+};
+
+class WriteThread {
+public:
+    // Takes the buffers the queue needs, all of bufferSize bytes, and starts the thread; throws
+    // std::bad_alloc or std::system_error.
+    WriteThread(int fd, std::size_t bufferSize);
+    // Writes what is queued, then ends the thread.
+    ~WriteThread();
+    WriteThread(const WriteThread&) = delete;
+    WriteThread& operator=(const WriteThread&) = delete;
+
+    // Queues the size bytes of buffer and replaces it with an empty one, waiting for one to be
+    // free. After a failed write nothing more is queued: buffer stays and that write's errno is
+    // returned.
+    int Pass(unsigned char*& buffer, std::size_t size, WriteOut after);
+    // Waits until every write queued is done; 0, or the errno of the first that failed.
+    int Wait();
+
+private:
+    struct Part {
+        unsigned char* data = nullptr;
+        std::size_t size = 0;
+        WriteOut after;
+    };
+    // The caller's buffer and those of the queue.
+    static constexpr int kBuffers = 8;
+
+    void Run();
+
+    int fd_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    unsigned char* free_[kBuffers] = {};
+    int freeCount_ = 0;
+    Part queue_[kBuffers];
+    int head_ = 0;   // the part being written, or the next
+    int queued_ = 0; // parts not written yet, the one being written included
+    int error_ = 0;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+} // namespace crt::detail
