@@ -49,8 +49,9 @@ int WriteThread::Pass(unsigned char*& buffer, std::size_t size, WriteOut after)
     if (error_ != 0)
         return error_;
     queue_[(head_ + queued_) % kBuffers] = {buffer, size, after};
-    ++queued_;
-    changed_.notify_all();
+    // The writer is woken for several buffers at a time, not for each.
+    if (++queued_ == kWakeAt)
+        changed_.notify_all();
     changed_.wait(lock, [this] { return freeCount_ > 0; });
     buffer = free_[--freeCount_];
     return 0;
@@ -59,6 +60,7 @@ int WriteThread::Pass(unsigned char*& buffer, std::size_t size, WriteOut after)
 int WriteThread::Wait()
 {
     std::unique_lock<std::mutex> lock(mutex_);
+    changed_.notify_all();
     changed_.wait(lock, [this] { return queued_ == 0; });
     return error_;
 }
@@ -86,7 +88,8 @@ void WriteThread::Run()
         free_[freeCount_++] = part.data;
         if (code != 0 && error_ == 0)
             error_ = code;
-        changed_.notify_all();
+        if (queued_ == 0 || freeCount_ == 1)
+            changed_.notify_all(); // a caller may wait for the last write or for a buffer
     }
 }
 

@@ -41,6 +41,7 @@ private:
     };
     // The caller's buffer and those of the queue.
     static constexpr int kBuffers = 8;
+    static constexpr int kWakeAt = 4;
 
     void Run();
 
