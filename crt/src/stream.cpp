@@ -45,7 +45,7 @@ void fail(FILE* stream, int code)
         stream->errorCode = code != 0 ? code : EIO;
 }
 
-constexpr std::int64_t kWriteBehindStep = 8 << 20;
+constexpr std::int64_t kWriteBehindStep = 2 << 20;
 
 // What was written since the last time, to be sent on to the disk once it is a step's worth.
 detail::WriteOut dueWriteOut(FILE* stream)
