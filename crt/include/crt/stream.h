@@ -65,7 +65,8 @@ void fwritebehind(FILE* stream);
 // For a large file: from its first MiB on, the buffers are written on a thread of the stream's
 // own while the caller fills the next ones. fflush, fseek and fclose wait for the
 // writes; a failed one shows at the next buffer passed on or the next of those calls. The fault
-// hook is still asked on the caller's thread, with the same calls as without this.
+// hook is still asked on the caller's thread, with the same calls as without this for writes of
+// up to a buffer (a larger one goes as several).
 void foverlapwrites(FILE* stream);
 // The position counted from the start of the file.
 inline std::int64_t ftell(const FILE* stream)
