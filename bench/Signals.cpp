@@ -1,4 +1,5 @@
 #include "Signals.h"
+#include "Resonator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,25 +30,6 @@ std::uint8_t quantise(double value)
     return static_cast<std::uint8_t>(std::clamp(std::lround(128 + 127 * value), 0l, 255l));
 }
 
-// A two-pole resonator: a formant.
-struct Resonator {
-    double a1 = 0, a2 = 0, gain = 0, y1 = 0, y2 = 0;
-    void tune(double frequency, double bandwidth)
-    {
-        double r = std::exp(-std::numbers::pi * bandwidth / kRate);
-        a1 = 2 * r * std::cos(2 * std::numbers::pi * frequency / kRate);
-        a2 = -r * r;
-        gain = 1 - r;
-    }
-    double step(double x)
-    {
-        double y = gain * x + a1 * y1 + a2 * y2;
-        y2 = y1;
-        y1 = y;
-        return y;
-    }
-};
-
 std::vector<std::uint8_t> speech(std::size_t count, Random& random)
 {
     std::vector<std::uint8_t> out;
@@ -68,9 +50,9 @@ std::vector<std::uint8_t> speech(std::size_t count, Random& random)
         for (std::size_t i = 0; i < length && out.size() < count; ++i) {
             double t = static_cast<double>(i) / static_cast<double>(length);
             if (i % 64 == 0) {
-                formants[0].tune(f1 + (f1To - f1) * t, 80);
-                formants[1].tune(f2 + (f2To - f2) * t, 120);
-                formants[2].tune(2600, 200);
+                formants[0].Tune(f1 + (f1To - f1) * t, 80, kRate);
+                formants[1].Tune(f2 + (f2To - f2) * t, 120, kRate);
+                formants[2].Tune(2600, 200, kRate);
             }
             double source;
             if (voiced) {
@@ -81,8 +63,8 @@ std::vector<std::uint8_t> speech(std::size_t count, Random& random)
             } else {
                 source = 2 * random.noise();
             }
-            double y = formants[0].step(source) + 0.6 * formants[1].step(source) +
-                       0.3 * formants[2].step(source);
+            double y = formants[0].Step(source) + 0.6 * formants[1].Step(source) +
+                       0.3 * formants[2].Step(source);
             double envelope = std::sin(std::numbers::pi * t);
             out.push_back(quantise(std::clamp(loudness * envelope * y, -1.0, 1.0)));
         }

@@ -1,4 +1,5 @@
 #include "SoundGenerator.h"
+#include "Resonator.h"
 
 #include <cmath>
 #include <cstdio>
@@ -20,28 +21,6 @@ public:
 
 private:
     std::uint64_t state_;
-};
-
-// A two-pole resonator at a frequency with a bandwidth, both in Hz.
-class Resonator {
-public:
-    void Tune(double frequency, double bandwidth, double rate)
-    {
-        double r = std::exp(-std::numbers::pi * bandwidth / rate);
-        a1_ = 2 * r * std::cos(2 * std::numbers::pi * frequency / rate);
-        a2_ = -r * r;
-        gain_ = 1 - r;
-    }
-    double Step(double x)
-    {
-        double y = gain_ * x + a1_ * y1_ + a2_ * y2_;
-        y2_ = y1_;
-        y1_ = y;
-        return y;
-    }
-
-private:
-    double a1_ = 0, a2_ = 0, gain_ = 0, y1_ = 0, y2_ = 0;
 };
 
 // The sound one sample after another, at full scale about 1.
