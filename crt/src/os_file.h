@@ -21,6 +21,8 @@ bool writeOut(int fd, const unsigned char* data, std::size_t size);
 std::int64_t seek(int fd, std::int64_t offset, int whence);
 // Flushes the file's data to the disk; 0, or -1 with errno.
 int syncFile(int fd);
+// syncFile for its data alone, without asking the fault hook: for a flush before the last.
+int syncOut(int fd);
 // Starts writing that part of the file out to the disk and returns at once; nothing where the
 // system has no such call.
 void startWriteOut(int fd, std::int64_t offset, std::int64_t length);

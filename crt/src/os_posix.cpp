@@ -135,6 +135,15 @@ int syncFile(int fd)
     return result;
 }
 
+int syncOut(int fd)
+{
+    int result;
+    do
+        result = ::fdatasync(fd);
+    while (result != 0 && errno == EINTR);
+    return result;
+}
+
 } // namespace os
 
 const std::size_t kPathMax = PATH_MAX;

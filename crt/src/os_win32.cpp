@@ -224,6 +224,13 @@ int syncFile(int fd)
     return 0;
 }
 
+int syncOut(int fd)
+{
+    if (!FlushFileBuffers(handleOf(fd)))
+        return failWithLastError();
+    return 0;
+}
+
 } // namespace os
 
 std::optional<FileId> fileIdentity(const FILE* stream)

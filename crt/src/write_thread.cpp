@@ -1,6 +1,7 @@
 #include "write_thread.h"
 
 #include "crt/process.h"
+#include "flush_thread.h"
 #include "os_file.h"
 
 #include <cerrno>
@@ -23,6 +24,7 @@ WriteThread::WriteThread(int fd, std::size_t bufferSize) : fd_(fd)
     try {
         // The thread starts with the ending signals blocked, so that the main thread takes them.
         EndingHeld held;
+        flusher_ = std::make_unique<FlushThread>(fd);
         thread_ = std::thread([this] { Run(); });
     } catch (...) {
         while (freeCount_ > 0)
@@ -62,7 +64,8 @@ int WriteThread::Wait()
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.notify_all();
     changed_.wait(lock, [this] { return queued_ == 0; });
-    return error_;
+    int flushed = flusher_->Wait();
+    return error_ != 0 ? error_ : flushed;
 }
 
 void WriteThread::Run()
@@ -80,7 +83,7 @@ void WriteThread::Run()
             if (!os::writeOut(fd_, part.data, part.size))
                 code = errno != 0 ? errno : EIO;
             else if (part.after.length > 0)
-                os::startWriteOut(fd_, part.after.offset, part.after.length);
+                flusher_->Ask();
         }
         lock.lock();
         head_ = (head_ + 1) % kBuffers;

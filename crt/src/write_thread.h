@@ -1,16 +1,20 @@
 // The writer of a stream whose writes overlap the caller's work: full buffers are queued for a
-// thread of its own, which writes them to the descriptor in order while the caller fills the next.
+// thread of its own, which writes them to the descriptor in order while the caller fills the next,
+// and has the data flushed to the disk behind it, on another, every few MiB.
 #pragma once
 
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 namespace crt::detail {
 
-// A part of the file to send on to the disk once a write is done; none while length is 0.
+class FlushThread;
+
+// A part of the file to send on to the disk once it is written; none while length is 0.
 struct WriteOut {
     std::int64_t offset = 0;
     std::int64_t length = 0;
@@ -18,19 +22,21 @@ struct WriteOut {
 
 class WriteThread {
 public:
-    // Takes the buffers the queue needs, all of bufferSize bytes, and starts the thread; throws
-    // std::bad_alloc or std::system_error.
+    // Takes the buffers the queue needs, all of bufferSize bytes, and starts the threads, which
+    // take no signal; throws std::bad_alloc or std::system_error.
     WriteThread(int fd, std::size_t bufferSize);
-    // Writes what is queued, then ends the thread.
+    // Writes what is queued, then ends the threads.
     ~WriteThread();
     WriteThread(const WriteThread&) = delete;
     WriteThread& operator=(const WriteThread&) = delete;
 
     // Queues the size bytes of buffer and replaces it with an empty one, waiting for one to be
-    // free. After a failed write nothing more is queued: buffer stays and that write's errno is
+    // free; once they are written, what after names is flushed to the disk (with what came before
+    // it). After a failed write nothing more is queued: buffer stays and that write's errno is
     // returned.
     int Pass(unsigned char*& buffer, std::size_t size, WriteOut after);
-    // Waits until every write queued is done; 0, or the errno of the first that failed.
+    // Waits until every write queued and every flush asked for is done; 0, or the errno of the
+    // first that failed.
     int Wait();
 
 private:
@@ -55,6 +61,7 @@ private:
     int queued_ = 0; // parts not written yet, the one being written included
     int error_ = 0;
     bool stopping_ = false;
+    std::unique_ptr<FlushThread> flusher_;
     std::thread thread_;
 };
 
