@@ -17,6 +17,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -302,6 +303,34 @@ TEST(Streams, AWriteFailedOnTheWritersThreadFailsTheStream)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(std::filesystem::file_size(path), 3u << 20);
+}
+
+// The data is flushed to the disk on a thread of its own as it is written; a flush that fails
+// there (on a pipe, which has nothing to flush) fails the stream when it is closed.
+TEST(Streams, AFlushFailedBehindTheWritesFailsTheStream)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::size_t drained = 0;
+    std::thread reader([&] {
+        std::vector<char> into(1 << 16);
+        for (ssize_t got; (got = ::read(ends[0], into.data(), into.size())) > 0;)
+            drained += static_cast<std::size_t>(got);
+        ::close(ends[0]);
+    });
+    crt::FILE* stream = crt::fdopen(ends[1], "wb");
+    ASSERT_NE(stream, nullptr);
+    crt::fwritebehind(stream);
+    crt::foverlapwrites(stream);
+    std::vector<unsigned char> block(crt::kBufferSize, 0x42);
+    for (int i = 0; i < 80; ++i)
+        crt::fwrite(block.data(), 1, block.size(), stream);
+    int closed = crt::fclose(stream);
+    int code = errno;
+    reader.join();
+    EXPECT_NE(closed, 0);
+    EXPECT_EQ(code, EINVAL);
+    EXPECT_EQ(drained, 80 * block.size());
 }
 
 } // namespace
