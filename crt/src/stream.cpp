@@ -347,7 +347,8 @@ std::size_t writeSlow(FILE* stream, const void* data, std::size_t size, std::siz
         stream->wpos += bytes;
         return count;
     }
-    if (stream->overlapFrom >= 0) {
+    if (stream->overlapFrom >= 0 &&
+        stream->bufPos + static_cast<std::int64_t>(bytes) > stream->overlapFrom) {
         // A writer needs the bytes in its buffers: they go through them, a buffer at a time.
         const auto* from = static_cast<const unsigned char*>(data);
         for (std::size_t left = bytes; left > 0;) {
