@@ -87,6 +87,7 @@ int SafeOutput::Create(const AnsiString& target)
         }
         if (stream_ != nullptr) {
             crt::fwritebehind(stream_);
+            crt::foverlapwrites(stream_);
             identity_ = crt::fileIdentity(stream_);
             return 0;
         }

@@ -566,8 +566,18 @@ void noCoreFiles()
     ::setrlimit(RLIMIT_CORE, &none);
 }
 
+// Bytes the temporary file in dir holds so far; 0 while there is none.
+std::uintmax_t temporaryBytes(const TempDir& dir)
+{
+    std::error_code error;
+    std::string temporary = temporaryFileIn(dir);
+    std::uintmax_t size = temporary.empty() ? 0 : fs::file_size(temporary, error);
+    return error ? 0 : size;
+}
+
 // Any signal whose default ends pcm-extract, sent in the middle of a file, takes the temporary
-// file with it, and the earlier output stays.
+// file with it, and the earlier output stays; the even-numbered ones come once the output's writes
+// and flushes have gone to threads of their own (past its first MiB).
 TEST(PcmExtract, EndedBySignalLeavesNoTemporaryFile)
 {
     TempDir dir;
@@ -582,6 +592,11 @@ TEST(PcmExtract, EndedBySignalLeavesNoTemporaryFile)
         for (int wait = 0; wait < 10000 && !holdsTemporaryFile(dir); ++wait)
             ::usleep(1000);
         ASSERT_TRUE(holdsTemporaryFile(dir));
+        if (signal % 2 == 0) {
+            for (int wait = 0; wait < 10000 && temporaryBytes(dir) < (4 << 20); ++wait)
+                ::usleep(1000);
+            ASSERT_GE(temporaryBytes(dir), 4u << 20);
+        }
         ::kill(child, signal);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);

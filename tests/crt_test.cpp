@@ -1,5 +1,5 @@
 // Our streams: what they open for reading (regular files only, without waiting on a pipe), the
-// read buffer parsed in place, and writes that bypass the buffer.
+// read buffer parsed in place, writes that bypass the buffer, and writes on a thread of their own.
 #include "support/TempDir.h"
 
 #include <crt/fault_seam.h>
@@ -9,10 +9,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <span>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -192,6 +197,140 @@ TEST(Streams, ADiscardingStreamCountsWhatItIsGiven)
     EXPECT_EQ(crt::fflush(stream), 0);
     EXPECT_EQ(crt::ftell(stream), static_cast<std::int64_t>(bytes.size() + 10));
     EXPECT_EQ(crt::fclose(stream), 0);
+}
+
+std::vector<unsigned char> fileBytes(const std::string& path)
+{
+    std::vector<unsigned char> bytes(std::filesystem::file_size(path));
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+// Writes of a stream whose large file is written on a thread of its own: the same bytes, the
+// same calls asked of the fault hook for writes of up to a buffer (a larger one goes as several),
+// a fault there failing the stream at once, a seek waiting for the writes before it.
+TEST(Streams, OverlappedWritesAreTheSameAsTheStreamsOwn)
+{
+    using crt::testing::FileCall;
+    TempDir dir;
+    std::vector<unsigned char> bytes(5 << 20);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<unsigned char>(i * 7 + (i >> 16));
+    // Small writes and writes of a buffer's size, then some of several buffers.
+    const std::size_t sizes[] = {44, 1000, crt::kBufferSize, 1};
+    const std::size_t largeFrom = 4 << 20;
+    std::vector<std::size_t> writes[2];
+    for (bool overlapped : {false, true}) {
+        std::string path = dir / (overlapped ? "overlapped" : "own");
+        crt::FILE* stream = crt::fopen(path.c_str(), "wb");
+        ASSERT_NE(stream, nullptr);
+        if (overlapped)
+            crt::foverlapwrites(stream);
+        bool large = false;
+        crt::testing::ScopedFaultHook hook([&](FileCall call, int, std::size_t size) {
+            if (call == FileCall::Write && !large)
+                writes[overlapped].push_back(size);
+            return 0;
+        });
+        std::size_t at = 0;
+        for (std::size_t i = 0; at < bytes.size(); ++i) {
+            if (at >= largeFrom && !large) {
+                ASSERT_EQ(crt::fflush(stream), 0);
+                large = true;
+            }
+            std::size_t wanted = large ? 3 * crt::kBufferSize + 5 : sizes[i % std::size(sizes)];
+            std::size_t size = std::min(wanted, bytes.size() - at);
+            ASSERT_EQ(crt::fwrite(bytes.data() + at, 1, size, stream), size);
+            at += size;
+        }
+        // The header written last over the first bytes, as a conversion does.
+        ASSERT_EQ(crt::fseek(stream, 0, SEEK_SET), 0);
+        crt::fwrite(bytes.data() + 100, 1, 44, stream);
+        EXPECT_EQ(crt::fclose(stream), 0);
+    }
+    EXPECT_EQ(writes[1], writes[0]);
+    std::vector<unsigned char> expected = bytes;
+    std::copy_n(bytes.begin() + 100, 44, expected.begin());
+    EXPECT_TRUE(fileBytes(dir / "own") == expected);
+    EXPECT_TRUE(fileBytes(dir / "overlapped") == expected);
+
+    // A fault on a write well past the first MiB fails the stream as it is asked for.
+    std::string path = dir / "faulty";
+    crt::FILE* stream = crt::fopen(path.c_str(), "wb");
+    ASSERT_NE(stream, nullptr);
+    crt::foverlapwrites(stream);
+    int seen = 0;
+    crt::testing::ScopedFaultHook hook([&](FileCall call, int, std::size_t) {
+        return call == FileCall::Write && ++seen == 40 ? ENOSPC : 0;
+    });
+    std::size_t block = crt::kBufferSize;
+    for (std::size_t at = 0; at + block <= bytes.size() && !crt::ferror(stream); at += block)
+        crt::fwrite(bytes.data() + at, 1, block, stream);
+    EXPECT_EQ(seen, 40);
+    EXPECT_EQ(crt::errorCode(stream), ENOSPC);
+    EXPECT_NE(crt::fclose(stream), 0);
+    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_EQ(std::filesystem::file_size(path), 39 * block);
+}
+
+// A write that fails on the writer's thread (here past the file size limit) fails the stream by
+// its next flush, with that write's errno.
+TEST(Streams, AWriteFailedOnTheWritersThreadFailsTheStream)
+{
+    TempDir dir;
+    std::string path = dir / "limited";
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = {3 << 20, 3 << 20};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        crt::FILE* stream = crt::fopen(path.c_str(), "wb");
+        if (stream == nullptr)
+            ::_exit(1);
+        crt::foverlapwrites(stream);
+        std::vector<unsigned char> block(crt::kBufferSize, 0x42);
+        for (int i = 0; i < 80; ++i)
+            crt::fwrite(block.data(), 1, block.size(), stream);
+        int flushed = crt::fflush(stream);
+        int code = crt::errorCode(stream);
+        int closed = crt::fclose(stream);
+        ::_exit(flushed != 0 && code == EFBIG && closed != 0 && errno == EFBIG ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(std::filesystem::file_size(path), 3u << 20);
+}
+
+// The data is flushed to the disk on a thread of its own as it is written; a flush that fails
+// there (on a pipe, which has nothing to flush) fails the stream when it is closed.
+TEST(Streams, AFlushFailedBehindTheWritesFailsTheStream)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::size_t drained = 0;
+    std::thread reader([&] {
+        std::vector<char> into(1 << 16);
+        for (ssize_t got; (got = ::read(ends[0], into.data(), into.size())) > 0;)
+            drained += static_cast<std::size_t>(got);
+        ::close(ends[0]);
+    });
+    crt::FILE* stream = crt::fdopen(ends[1], "wb");
+    ASSERT_NE(stream, nullptr);
+    crt::fwritebehind(stream);
+    crt::foverlapwrites(stream);
+    std::vector<unsigned char> block(crt::kBufferSize, 0x42);
+    for (int i = 0; i < 80; ++i)
+        crt::fwrite(block.data(), 1, block.size(), stream);
+    int closed = crt::fclose(stream);
+    int code = errno;
+    reader.join();
+    EXPECT_NE(closed, 0);
+    EXPECT_EQ(code, EINVAL);
+    EXPECT_EQ(drained, 80 * block.size());
 }
 
 } // namespace

@@ -16,9 +16,13 @@ int openFile(const char* path, OpenMode mode); // a descriptor, or -1 with errno
 int closeFile(int fd);
 long readSome(int fd, unsigned char* into, std::size_t size); // bytes, 0 at the end, -1 on error
 bool writeAll(int fd, const unsigned char* data, std::size_t size);
+// writeAll without asking the fault hook: for a write the hook was asked about already.
+bool writeOut(int fd, const unsigned char* data, std::size_t size);
 std::int64_t seek(int fd, std::int64_t offset, int whence);
 // Flushes the file's data to the disk; 0, or -1 with errno.
 int syncFile(int fd);
+// syncFile for its data alone, without asking the fault hook: for a flush before the last.
+int syncOut(int fd);
 // Starts writing that part of the file out to the disk and returns at once; nothing where the
 // system has no such call.
 void startWriteOut(int fd, std::int64_t offset, std::int64_t length);

@@ -86,6 +86,11 @@ bool writeAll(int fd, const unsigned char* data, std::size_t size)
 {
     if (size > 0 && injected(FileCall::Write, fd, size))
         return false;
+    return writeOut(fd, data, size);
+}
+
+bool writeOut(int fd, const unsigned char* data, std::size_t size)
+{
     while (size > 0) {
         ssize_t put = ::write(fd, data, size);
         if (put < 0) {
@@ -126,6 +131,15 @@ int syncFile(int fd)
     int result;
     do
         result = ::fsync(fd);
+    while (result != 0 && errno == EINTR);
+    return result;
+}
+
+int syncOut(int fd)
+{
+    int result;
+    do
+        result = ::fdatasync(fd);
     while (result != 0 && errno == EINTR);
     return result;
 }

@@ -177,6 +177,11 @@ bool writeAll(int fd, const unsigned char* data, std::size_t size)
 {
     if (size > 0 && injected(testing::FileCall::Write, fd, size))
         return false;
+    return writeOut(fd, data, size);
+}
+
+bool writeOut(int fd, const unsigned char* data, std::size_t size)
+{
     HANDLE file = handleOf(fd);
     while (size > 0) {
         DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
@@ -214,6 +219,13 @@ int syncFile(int fd)
 {
     if (injected(testing::FileCall::Sync, fd, 0))
         return -1;
+    if (!FlushFileBuffers(handleOf(fd)))
+        return failWithLastError();
+    return 0;
+}
+
+int syncOut(int fd)
+{
     if (!FlushFileBuffers(handleOf(fd)))
         return failWithLastError();
     return 0;

@@ -1,7 +1,9 @@
 #include "crt/stream.h"
 
+#include "crt/fault_seam.h"
 #include "crt/files.h"
 #include "os_file.h"
+#include "write_thread.h"
 
 #include <atomic>
 #include <cerrno>
@@ -43,27 +45,74 @@ void fail(FILE* stream, int code)
         stream->errorCode = code != 0 ? code : EIO;
 }
 
-constexpr std::int64_t kWriteBehindStep = 8 << 20;
+constexpr std::int64_t kWriteBehindStep = 2 << 20;
 
-// Sends what was written since the last time on to the disk, once it is a step's worth.
-void writeBehind(FILE* stream)
+// What was written since the last time, to be sent on to the disk once it is a step's worth.
+detail::WriteOut dueWriteOut(FILE* stream)
 {
     if (stream->behindFrom < 0 || stream->bufPos - stream->behindFrom < kWriteBehindStep)
-        return;
-    os::startWriteOut(stream->fd, stream->behindFrom, stream->bufPos - stream->behindFrom);
+        return {};
+    detail::WriteOut due{stream->behindFrom, stream->bufPos - stream->behindFrom};
     stream->behindFrom = stream->bufPos;
+    return due;
 }
 
-// Writes out the write buffer; on failure the buffered bytes are dropped and the error kept.
-bool flushWrites(FILE* stream)
+void writeBehind(FILE* stream)
+{
+    if (detail::WriteOut due = dueWriteOut(stream); due.length > 0)
+        os::startWriteOut(stream->fd, due.offset, due.length);
+}
+
+constexpr std::int64_t kOverlapFrom = 1 << 20;
+
+// The stream's writer, started once the stream has written its own share; null where it has
+// none (a small file, or no thread could be started: the stream then writes itself).
+detail::WriteThread* writerOf(FILE* stream)
+{
+    if (stream->writer != nullptr || stream->overlapFrom < 0 ||
+        stream->bufPos < stream->overlapFrom)
+        return stream->writer;
+    try {
+        stream->writer = new detail::WriteThread(stream->fd, stream->bufSize);
+    } catch (...) {
+        stream->overlapFrom = -1;
+    }
+    return stream->writer;
+}
+
+// Hands the buffer's bytes to the writer and takes an empty buffer.
+void passOn(FILE* stream, detail::WriteThread* writer, std::size_t size)
+{
+    stream->bufPos += static_cast<std::int64_t>(size);
+    if (int code = writer->Pass(stream->buf, size, dueWriteOut(stream))) {
+        fail(stream, code);
+        return;
+    }
+    stream->rpos = stream->rend = stream->buf;
+    stream->wend = stream->buf + stream->bufSize;
+}
+
+// Writes out the write buffer, or passes it on to the writer; on failure the buffered bytes are
+// dropped and the error kept. With wait, the writer's writes are done when it returns.
+bool flushWrites(FILE* stream, bool wait)
 {
     unsigned char* p = stream->buf;
     std::size_t left = static_cast<std::size_t>(stream->wpos - stream->buf);
-    if (stream->errorCode == 0 && stream->fd >= 0 && !os::writeAll(stream->fd, p, left))
-        fail(stream, errno);
+    if (stream->errorCode == 0 && stream->fd >= 0 && left > 0) {
+        if (os::injected(testing::FileCall::Write, stream->fd, left))
+            fail(stream, errno);
+        else if (detail::WriteThread* writer = writerOf(stream)) {
+            passOn(stream, writer, left);
+            left = 0;
+        } else if (!os::writeOut(stream->fd, p, left))
+            fail(stream, errno);
+    }
     stream->bufPos += static_cast<std::int64_t>(left);
     stream->wpos = stream->buf;
-    writeBehind(stream);
+    if (stream->writer == nullptr)
+        writeBehind(stream);
+    else if (int code = wait ? stream->writer->Wait() : 0)
+        fail(stream, code);
     return stream->errorCode == 0;
 }
 
@@ -167,7 +216,7 @@ FILE* fdiscard() { return streamOver(-1, takeBuffer(), kBufferSize, true); }
 int fflush(FILE* stream)
 {
     if (stream->writing)
-        flushWrites(stream);
+        flushWrites(stream, true);
     return ferror(stream) ? EOF : 0;
 }
 
@@ -187,7 +236,8 @@ int flushToDisk(FILE* stream)
 int fclose(FILE* stream)
 {
     if (stream->writing)
-        flushWrites(stream);
+        flushWrites(stream, true);
+    delete stream->writer;
     if (stream->fd >= 0 && os::closeFile(stream->fd) != 0)
         fail(stream, errno);
     int code = stream->writing ? stream->errorCode : 0;
@@ -203,6 +253,12 @@ void fwritebehind(FILE* stream)
 {
     if (stream->writing)
         stream->behindFrom = ftell(stream);
+}
+
+void foverlapwrites(FILE* stream)
+{
+    if (stream->writing && stream->fd >= 0)
+        stream->overlapFrom = kOverlapFrom;
 }
 
 int setbuffersize(FILE* stream, std::size_t size)
@@ -223,7 +279,7 @@ int setbuffersize(FILE* stream, std::size_t size)
 int fseek(FILE* stream, std::int64_t offset, int whence)
 {
     if (stream->writing) {
-        if (!flushWrites(stream))
+        if (!flushWrites(stream, true))
             return -1;
     } else if (whence == SEEK_SET && offset >= stream->bufPos &&
                offset <= stream->bufPos + (stream->rend - stream->buf)) {
@@ -284,11 +340,28 @@ std::size_t writeSlow(FILE* stream, const void* data, std::size_t size, std::siz
         return 0;
     }
     std::size_t bytes = size * count;
-    if (bytes == 0 || !flushWrites(stream))
+    if (bytes == 0 || !flushWrites(stream, false))
         return 0;
     if (bytes < stream->bufSize) {
         std::memcpy(stream->wpos, data, bytes);
         stream->wpos += bytes;
+        return count;
+    }
+    if (stream->overlapFrom >= 0 &&
+        stream->bufPos + static_cast<std::int64_t>(bytes) > stream->overlapFrom) {
+        // A writer needs the bytes in its buffers: they go through them, a buffer at a time.
+        const auto* from = static_cast<const unsigned char*>(data);
+        for (std::size_t left = bytes; left > 0;) {
+            std::size_t part = left < stream->bufSize ? left : stream->bufSize;
+            std::memcpy(stream->wpos, from, part);
+            stream->wpos += part;
+            from += part;
+            left -= part;
+            if (left > 0 && !flushWrites(stream, false))
+                return 0;
+        }
+        if (stream->wpos == stream->wend && !flushWrites(stream, false))
+            return 0;
         return count;
     }
     if (stream->fd >= 0 &&

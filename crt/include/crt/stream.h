@@ -14,6 +14,10 @@
 
 namespace crt {
 
+namespace detail {
+class WriteThread;
+}
+
 struct FILE {
     unsigned char* rpos = nullptr; // next byte to read
     unsigned char* rend = nullptr; // end of the bytes read into the buffer
@@ -25,8 +29,10 @@ struct FILE {
     int fd = -1;             // -1 for a stream over memory or one that discards
     bool writing = false;
     bool eof = false;
-    int errorCode = 0;            // errno of the first failure, 0 while none
-    std::int64_t behindFrom = -1; // where writing behind resumes; -1 when it is off
+    int errorCode = 0;             // errno of the first failure, 0 while none
+    std::int64_t behindFrom = -1;  // where writing behind resumes; -1 when it is off
+    std::int64_t overlapFrom = -1; // where a writer thread takes the writes over; -1: never
+    detail::WriteThread* writer = nullptr;
 };
 
 constexpr std::size_t kBufferSize = 64 * 1024;
@@ -56,6 +62,12 @@ inline std::size_t fbufsize(const FILE* stream) { return stream->bufSize; }
 // For a file that will be flushed to the disk when it is done: its data is sent on to the disk
 // as it is written, every few MiB, so that the flush waits for the last part alone.
 void fwritebehind(FILE* stream);
+// For a large file: from its first MiB on, the buffers are written on a thread of the stream's
+// own while the caller fills the next ones. fflush, fseek and fclose wait for the
+// writes; a failed one shows at the next buffer passed on or the next of those calls. The fault
+// hook is still asked on the caller's thread, with the same calls as without this for writes of
+// up to a buffer (a larger one goes as several).
+void foverlapwrites(FILE* stream);
 // The position counted from the start of the file.
 inline std::int64_t ftell(const FILE* stream)
 {
