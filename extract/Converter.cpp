@@ -12,6 +12,9 @@
 namespace extract {
 namespace {
 
+// Milliseconds between two WaitingForDisk events.
+constexpr int kDiskWaitStep = 4;
+
 // A failure the system reported, or for the lack of memory, out of memory.
 Message systemFailure(Reason reason, const FileNames& said, int code)
 {
@@ -174,6 +177,10 @@ void Converter::convert(FileResult& result, const AnsiString& opened, const Ansi
         checked.input.reset();
         if (!failure.IsEmpty())
             return fail(failure);
+        // The writes and flushes behind the decode may lag on a slow disk: the wait for them,
+        // which the header's seek would make at once, is made in steps.
+        while (!crt::fwritesdone(output.Stream(), kDiskWaitStep))
+            events.WaitingForDisk();
         WriteWaveHeader(output.Stream(), decoded.samples);
         if (decoded.readPastEnd)
             result.warning = CutStreamWarning(said);

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <span>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -331,6 +332,44 @@ TEST(Streams, AFlushFailedBehindTheWritesFailsTheStream)
     EXPECT_NE(closed, 0);
     EXPECT_EQ(code, EINVAL);
     EXPECT_EQ(drained, 80 * block.size());
+}
+
+// A caller that must stay live waits for the writes behind the stream in steps: while the pipe's
+// reader takes nothing, they are not done; once it reads, they are.
+TEST(Streams, TheWritesBehindAStreamAreWaitedForInSteps)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    crt::FILE* stream = crt::fdopen(ends[1], "wb");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_TRUE(crt::fwritesdone(stream, 0)); // nothing handed on yet
+    crt::foverlapwrites(stream);
+    std::vector<unsigned char> block(crt::kBufferSize, 0x42);
+    // The first MiB goes straight into the pipe, which holds 64 KiB: a reader must be there.
+    std::size_t drained = 0;
+    std::mutex reading;
+    reading.lock();
+    std::thread reader([&] {
+        std::vector<char> into(1 << 16);
+        for (ssize_t got;
+             drained < (1u << 20) && (got = ::read(ends[0], into.data(), into.size())) > 0;)
+            drained += static_cast<std::size_t>(got);
+        std::lock_guard<std::mutex> held(reading); // stops reading until the test says
+        for (ssize_t got; (got = ::read(ends[0], into.data(), into.size())) > 0;)
+            drained += static_cast<std::size_t>(got);
+        ::close(ends[0]);
+    });
+    for (int i = 0; i < 20; ++i)
+        crt::fwrite(block.data(), 1, block.size(), stream);
+    EXPECT_FALSE(crt::fwritesdone(stream, 20));
+    reading.unlock();
+    bool done = false;
+    for (int step = 0; step < 1000 && !done; ++step)
+        done = crt::fwritesdone(stream, 10);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(crt::fclose(stream), 0);
+    reader.join();
+    EXPECT_EQ(drained, 20 * block.size());
 }
 
 } // namespace

@@ -34,6 +34,12 @@ int FlushThread::Wait()
     return error_;
 }
 
+bool FlushThread::WaitUntil(std::chrono::steady_clock::time_point deadline)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_until(lock, deadline, [this] { return !asked_ && !flushing_; });
+}
+
 void FlushThread::Run()
 {
     std::unique_lock<std::mutex> lock(mutex_);

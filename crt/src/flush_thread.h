@@ -2,6 +2,7 @@
 // is still being written, so that the flush at its end waits only for what came after the last.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -22,6 +23,8 @@ public:
     void Ask();
     // Waits until no flush is asked for or under way; 0, or the errno of the first that failed.
     int Wait();
+    // Waits for that at most until deadline; true when it came.
+    bool WaitUntil(std::chrono::steady_clock::time_point deadline);
 
 private:
     void Run();

@@ -261,6 +261,11 @@ void foverlapwrites(FILE* stream)
         stream->overlapFrom = kOverlapFrom;
 }
 
+bool fwritesdone(FILE* stream, int milliseconds)
+{
+    return stream->writer == nullptr || stream->writer->WaitFor(milliseconds);
+}
+
 int setbuffersize(FILE* stream, std::size_t size)
 {
     auto* buf = static_cast<unsigned char*>(std::malloc(size > 0 ? size : 1));

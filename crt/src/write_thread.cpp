@@ -5,6 +5,7 @@
 #include "os_file.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 
@@ -66,6 +67,16 @@ int WriteThread::Wait()
     changed_.wait(lock, [this] { return queued_ == 0; });
     int flushed = flusher_->Wait();
     return error_ != 0 ? error_ : flushed;
+}
+
+bool WriteThread::WaitFor(int milliseconds)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.notify_all();
+    if (!changed_.wait_until(lock, deadline, [this] { return queued_ == 0; }))
+        return false;
+    return flusher_->WaitUntil(deadline);
 }
 
 void WriteThread::Run()

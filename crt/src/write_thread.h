@@ -38,6 +38,8 @@ public:
     // Waits until every write queued and every flush asked for is done; 0, or the errno of the
     // first that failed.
     int Wait();
+    // Waits for them at most milliseconds; true when they are done.
+    bool WaitFor(int milliseconds);
 
 private:
     struct Part {

@@ -63,11 +63,16 @@ inline std::size_t fbufsize(const FILE* stream) { return stream->bufSize; }
 // as it is written, every few MiB, so that the flush waits for the last part alone.
 void fwritebehind(FILE* stream);
 // For a large file: from its first MiB on, the buffers are written on a thread of the stream's
-// own while the caller fills the next ones. fflush, fseek and fclose wait for the
-// writes; a failed one shows at the next buffer passed on or the next of those calls. The fault
-// hook is still asked on the caller's thread, with the same calls as without this for writes of
-// up to a buffer (a larger one goes as several).
+// own while the caller fills the next ones, and the data written is flushed to the disk on
+// another as it comes. fflush, fseek and fclose wait for those writes and flushes; a failed one
+// shows at the next buffer passed on or the next of those calls. The fault hook is still asked
+// on the caller's thread, with the same calls as without this for writes of up to a buffer (a
+// larger one goes as several).
 void foverlapwrites(FILE* stream);
+// Waits at most milliseconds for the writes and flushes handed to the stream's threads; true
+// when none is left (at once for a stream without them), so that a caller that must stay live
+// can wait in steps. What is still in the stream's buffer is not handed on.
+bool fwritesdone(FILE* stream, int milliseconds);
 // The position counted from the start of the file.
 inline std::int64_t ftell(const FILE* stream)
 {
