@@ -12,9 +12,6 @@
 namespace extract {
 namespace {
 
-// Milliseconds between two WaitingForDisk events.
-constexpr int kDiskWaitStep = 4;
-
 // A failure the system reported, or for the lack of memory, out of memory.
 Message systemFailure(Reason reason, const FileNames& said, int code)
 {
@@ -165,6 +162,9 @@ void Converter::convert(FileResult& result, const AnsiString& opened, const Ansi
     if (int code = output.Create(outputPath))
         return cannotWrite(code);
     checked.entry.temporary = output.Identity();
+    crt::fwhilewaiting(
+        output.Stream(),
+        {[](void* shown) { static_cast<BatchEvents*>(shown)->WaitingForDisk(); }, &events});
     static const unsigned char reservation[kWaveHeaderSize] = {};
     crt::fwrite(reservation, sizeof reservation, 1, output.Stream());
 
@@ -177,10 +177,6 @@ void Converter::convert(FileResult& result, const AnsiString& opened, const Ansi
         checked.input.reset();
         if (!failure.IsEmpty())
             return fail(failure);
-        // The writes and flushes behind the decode may lag on a slow disk: the wait for them,
-        // which the header's seek would make at once, is made in steps.
-        while (!crt::fwritesdone(output.Stream(), kDiskWaitStep))
-            events.WaitingForDisk();
         WriteWaveHeader(output.Stream(), decoded.samples);
         if (decoded.readPastEnd)
             result.warning = CutStreamWarning(said);

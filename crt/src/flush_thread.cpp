@@ -1,5 +1,7 @@
 #include "flush_thread.h"
 
+#include "wait_calling.h"
+
 #include "os_file.h"
 
 #include <cerrno>
@@ -27,17 +29,11 @@ void FlushThread::Ask()
     changed_.notify_all();
 }
 
-int FlushThread::Wait()
+int FlushThread::Wait(const WaitingCall& waiting)
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return !asked_ && !flushing_; });
+    WaitCalling(changed_, lock, waiting, [this] { return !asked_ && !flushing_; });
     return error_;
-}
-
-bool FlushThread::WaitUntil(std::chrono::steady_clock::time_point deadline)
-{
-    std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_until(lock, deadline, [this] { return !asked_ && !flushing_; });
 }
 
 void FlushThread::Run()

@@ -18,6 +18,12 @@ namespace detail {
 class WriteThread;
 }
 
+// What a stream calls every few milliseconds while it waits for its threads, where one is set.
+struct WaitingCall {
+    void (*call)(void* context) = nullptr;
+    void* context = nullptr;
+};
+
 struct FILE {
     unsigned char* rpos = nullptr; // next byte to read
     unsigned char* rend = nullptr; // end of the bytes read into the buffer
@@ -33,6 +39,7 @@ struct FILE {
     std::int64_t behindFrom = -1;  // where writing behind resumes; -1 when it is off
     std::int64_t overlapFrom = -1; // where a writer thread takes the writes over; -1: never
     detail::WriteThread* writer = nullptr;
+    WaitingCall waiting;
 };
 
 constexpr std::size_t kBufferSize = 64 * 1024;
@@ -69,10 +76,10 @@ void fwritebehind(FILE* stream);
 // on the caller's thread, with the same calls as without this for writes of up to a buffer (a
 // larger one goes as several).
 void foverlapwrites(FILE* stream);
-// Waits at most milliseconds for the writes and flushes handed to the stream's threads; true
-// when none is left (at once for a stream without them), so that a caller that must stay live
-// can wait in steps. What is still in the stream's buffer is not handed on.
-bool fwritesdone(FILE* stream, int milliseconds);
+// While the stream waits for its threads (for a buffer, as the disk falls behind the caller, or
+// for its writes and flushes to be done), waiting is called every few milliseconds, so that a
+// caller that must stay live lets its messages through. The call must not use the stream.
+inline void fwhilewaiting(FILE* stream, WaitingCall waiting) { stream->waiting = waiting; }
 // The position counted from the start of the file.
 inline std::int64_t ftell(const FILE* stream)
 {
