@@ -162,6 +162,9 @@ void Converter::convert(FileResult& result, const AnsiString& opened, const Ansi
     if (int code = output.Create(outputPath))
         return cannotWrite(code);
     checked.entry.temporary = output.Identity();
+    crt::fwhilewaiting(
+        output.Stream(),
+        {[](void* shown) { static_cast<BatchEvents*>(shown)->WaitingForDisk(); }, &events});
     static const unsigned char reservation[kWaveHeaderSize] = {};
     crt::fwrite(reservation, sizeof reservation, 1, output.Stream());
 

@@ -25,6 +25,10 @@ class BatchEvents : public DecodeObserver {
 public:
     virtual void FileStarted(const FileNames& names) = 0;
     virtual void FileEnded(const FileResult& result) = 0;
+    // Every few milliseconds while an output waits for the disk (its writes behind the decode
+    // fell behind, or its data is being flushed): a face that must stay live lets its messages
+    // through.
+    virtual void WaitingForDisk() {}
 
 protected:
     ~BatchEvents() = default;

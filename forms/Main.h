@@ -43,9 +43,11 @@ private:
     void ShowStatus(const AnsiString& text);
     void L_StatusClick(TObject* Sender);
 
-    // The conversion's events, shown in the labels; the message pump runs at every group.
+    // The conversion's events, shown in the labels; the message pump runs at every group, and
+    // at every step of a wait for the disk.
     void FileStarted(const extract::FileNames& names) override;
     void Group() override { Application->ProcessMessages(); }
+    void WaitingForDisk() override { Application->ProcessMessagesNow(); }
     void Tenth(int tenth) override;
     void FileEnded(const extract::FileResult& result) override;
 

@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <span>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -331,6 +333,52 @@ TEST(Streams, AFlushFailedBehindTheWritesFailsTheStream)
     EXPECT_NE(closed, 0);
     EXPECT_EQ(code, EINVAL);
     EXPECT_EQ(drained, 80 * block.size());
+}
+
+// While the writes behind the stream wait for the disk (here a pipe whose reader has stopped),
+// the stream calls its waiting call every few milliseconds; the writes go on once the reader
+// does, which the call itself lets it do.
+TEST(Streams, AStreamWaitingForItsWritesCallsTheCallerBack)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    crt::FILE* stream = crt::fdopen(ends[1], "wb");
+    ASSERT_NE(stream, nullptr);
+    crt::foverlapwrites(stream);
+    struct Waiting {
+        std::timed_mutex reading;
+        int calls = 0;
+    } waiting;
+    waiting.reading.lock();
+    crt::fwhilewaiting(stream, {[](void* context) {
+                                    auto* w = static_cast<Waiting*>(context);
+                                    if (++w->calls == 5)
+                                        w->reading.unlock();
+                                },
+                                &waiting});
+    // The first MiB goes straight into the pipe, which holds 64 KiB: the reader takes it, then
+    // waits for the calls.
+    std::size_t drained = 0;
+    std::thread reader([&] {
+        std::vector<char> into(1 << 16);
+        for (ssize_t got;
+             drained < (1u << 20) && (got = ::read(ends[0], into.data(), into.size())) > 0;)
+            drained += static_cast<std::size_t>(got);
+        // Without the calls it goes on after a while, and the test fails instead of hanging.
+        bool called = waiting.reading.try_lock_for(std::chrono::seconds(20));
+        for (ssize_t got; (got = ::read(ends[0], into.data(), into.size())) > 0;)
+            drained += static_cast<std::size_t>(got);
+        ::close(ends[0]);
+        if (called)
+            waiting.reading.unlock();
+    });
+    std::vector<unsigned char> block(crt::kBufferSize, 0x42);
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(crt::fwrite(block.data(), 1, block.size(), stream), block.size());
+    EXPECT_EQ(crt::fclose(stream), 0);
+    reader.join();
+    EXPECT_GE(waiting.calls, 5);
+    EXPECT_EQ(drained, 40 * block.size());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "flush_thread.h"
 
+#include "wait_calling.h"
+
 #include "os_file.h"
 
 #include <cerrno>
@@ -27,10 +29,10 @@ void FlushThread::Ask()
     changed_.notify_all();
 }
 
-int FlushThread::Wait()
+int FlushThread::Wait(const WaitingCall& waiting)
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return !asked_ && !flushing_; });
+    WaitCalling(changed_, lock, waiting, [this] { return !asked_ && !flushing_; });
     return error_;
 }
 

@@ -2,6 +2,8 @@
 // is still being written, so that the flush at its end waits only for what came after the last.
 #pragma once
 
+#include "crt/stream.h"
+
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -20,8 +22,9 @@ public:
     // Asks for a flush of what was written so far, and returns at once. Asked again while one
     // is under way, one more follows it.
     void Ask();
-    // Waits until no flush is asked for or under way; 0, or the errno of the first that failed.
-    int Wait();
+    // Waits until no flush is asked for or under way, calling waiting every few milliseconds
+    // where it is set; 0, or the errno of the first that failed.
+    int Wait(const WaitingCall& waiting);
 
 private:
     void Run();

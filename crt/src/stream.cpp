@@ -84,7 +84,7 @@ detail::WriteThread* writerOf(FILE* stream)
 void passOn(FILE* stream, detail::WriteThread* writer, std::size_t size)
 {
     stream->bufPos += static_cast<std::int64_t>(size);
-    if (int code = writer->Pass(stream->buf, size, dueWriteOut(stream))) {
+    if (int code = writer->Pass(stream->buf, size, dueWriteOut(stream), stream->waiting)) {
         fail(stream, code);
         return;
     }
@@ -111,7 +111,7 @@ bool flushWrites(FILE* stream, bool wait)
     stream->wpos = stream->buf;
     if (stream->writer == nullptr)
         writeBehind(stream);
-    else if (int code = wait ? stream->writer->Wait() : 0)
+    else if (int code = wait ? stream->writer->Wait(stream->waiting) : 0)
         fail(stream, code);
     return stream->errorCode == 0;
 }

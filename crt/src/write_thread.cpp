@@ -3,6 +3,7 @@
 #include "crt/process.h"
 #include "flush_thread.h"
 #include "os_file.h"
+#include "wait_calling.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -45,7 +46,8 @@ WriteThread::~WriteThread()
         std::free(free_[--freeCount_]);
 }
 
-int WriteThread::Pass(unsigned char*& buffer, std::size_t size, WriteOut after)
+int WriteThread::Pass(unsigned char*& buffer, std::size_t size, WriteOut after,
+                      const WaitingCall& waiting)
 {
     std::unique_lock<std::mutex> lock(mutex_);
     if (error_ != 0)
@@ -54,18 +56,23 @@ int WriteThread::Pass(unsigned char*& buffer, std::size_t size, WriteOut after)
     // The writer is woken for several buffers at a time, not for each.
     if (++queued_ == kWakeAt)
         changed_.notify_all();
-    changed_.wait(lock, [this] { return freeCount_ > 0; });
+    WaitCalling(changed_, lock, waiting, [this] { return freeCount_ > 0; });
     buffer = free_[--freeCount_];
     return 0;
 }
 
-int WriteThread::Wait()
+int WriteThread::Wait(const WaitingCall& waiting)
 {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return queued_ == 0; });
-    int flushed = flusher_->Wait();
-    return error_ != 0 ? error_ : flushed;
+    int written;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.notify_all();
+        WaitCalling(changed_, lock, waiting, [this] { return queued_ == 0; });
+        written = error_;
+    }
+    // Each flush is asked for once its writes are done, so none is asked for from now on.
+    int flushed = flusher_->Wait(waiting);
+    return written != 0 ? written : flushed;
 }
 
 void WriteThread::Run()

@@ -3,6 +3,8 @@
 // and has the data flushed to the disk behind it, on another, every few MiB.
 #pragma once
 
+#include "crt/stream.h"
+
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -31,13 +33,13 @@ public:
     WriteThread& operator=(const WriteThread&) = delete;
 
     // Queues the size bytes of buffer and replaces it with an empty one, waiting for one to be
-    // free; once they are written, what after names is flushed to the disk (with what came before
-    // it). After a failed write nothing more is queued: buffer stays and that write's errno is
-    // returned.
-    int Pass(unsigned char*& buffer, std::size_t size, WriteOut after);
-    // Waits until every write queued and every flush asked for is done; 0, or the errno of the
-    // first that failed.
-    int Wait();
+    // free (calling waiting meanwhile, as Wait does); once they are written, what after names is
+    // flushed to the disk (with what came before it). After a failed write nothing more is queued:
+    // buffer stays and that write's errno is returned.
+    int Pass(unsigned char*& buffer, std::size_t size, WriteOut after, const WaitingCall& waiting);
+    // Waits until every write queued and every flush asked for is done, calling waiting every few
+    // milliseconds where it is set; 0, or the errno of the first that failed.
+    int Wait(const WaitingCall& waiting);
 
 private:
     struct Part {

@@ -18,6 +18,12 @@ namespace detail {
 class WriteThread;
 }
 
+// What a stream calls every few milliseconds while it waits for its threads, where one is set.
+struct WaitingCall {
+    void (*call)(void* context) = nullptr;
+    void* context = nullptr;
+};
+
 struct FILE {
     unsigned char* rpos = nullptr; // next byte to read
     unsigned char* rend = nullptr; // end of the bytes read into the buffer
@@ -33,6 +39,7 @@ struct FILE {
     std::int64_t behindFrom = -1;  // where writing behind resumes; -1 when it is off
     std::int64_t overlapFrom = -1; // where a writer thread takes the writes over; -1: never
     detail::WriteThread* writer = nullptr;
+    WaitingCall waiting;
 };
 
 constexpr std::size_t kBufferSize = 64 * 1024;
@@ -63,11 +70,16 @@ inline std::size_t fbufsize(const FILE* stream) { return stream->bufSize; }
 // as it is written, every few MiB, so that the flush waits for the last part alone.
 void fwritebehind(FILE* stream);
 // For a large file: from its first MiB on, the buffers are written on a thread of the stream's
-// own while the caller fills the next ones. fflush, fseek and fclose wait for the
-// writes; a failed one shows at the next buffer passed on or the next of those calls. The fault
-// hook is still asked on the caller's thread, with the same calls as without this for writes of
-// up to a buffer (a larger one goes as several).
+// own while the caller fills the next ones, and the data written is flushed to the disk on
+// another as it comes. fflush, fseek and fclose wait for those writes and flushes; a failed one
+// shows at the next buffer passed on or the next of those calls. The fault hook is still asked
+// on the caller's thread, with the same calls as without this for writes of up to a buffer (a
+// larger one goes as several).
 void foverlapwrites(FILE* stream);
+// While the stream waits for its threads (for a buffer, as the disk falls behind the caller, or
+// for its writes and flushes to be done), waiting is called every few milliseconds, so that a
+// caller that must stay live lets its messages through. The call must not use the stream.
+inline void fwhilewaiting(FILE* stream, WaitingCall waiting) { stream->waiting = waiting; }
 // The position counted from the start of the file.
 inline std::int64_t ftell(const FILE* stream)
 {
