@@ -112,6 +112,9 @@ int SafeOutput::finish(const CommitOptions& options)
 {
     crt::FILE* stream = stream_;
     stream_ = nullptr;
+    // From the look at the target's name to the rename nothing else runs: no wait of the stream
+    // lets messages through (the header's seek has waited for the writes behind the data).
+    crt::fwhilewaiting(stream, {});
     int code = crt::errorCode(stream);
     // What has the target's name now decides, not what had it when the file was begun.
     if (code == 0 && !options.replace && crt::linkInfo(target_.c_str()))
@@ -151,6 +154,8 @@ int SafeOutput::finish(const CommitOptions& options)
 void SafeOutput::Discard()
 {
     if (stream_ != nullptr) {
+        // Given up, perhaps while an exception unwinds: its writes are waited for plainly.
+        crt::fwhilewaiting(stream_, {});
         crt::fclose(stream_);
         stream_ = nullptr;
     }
