@@ -307,6 +307,31 @@ TEST(Streams, AWriteFailedOnTheWritersThreadFailsTheStream)
     EXPECT_EQ(std::filesystem::file_size(path), 3u << 20);
 }
 
+// Reads a pipe to its end on a thread of its own, counting the bytes into drained, then closes
+// it. With a gate it stops once it has gateAt bytes, until the gate is free; after 20 s it goes on
+// all the same, so that a test fails instead of hanging.
+std::thread drainPipe(int fd, std::size_t& drained, std::timed_mutex* gate = nullptr,
+                      std::size_t gateAt = 0)
+{
+    return std::thread([fd, &drained, gate, gateAt] {
+        std::vector<char> into(1 << 16);
+        bool passed = gate == nullptr, held = false;
+        for (;;) {
+            if (!passed && drained >= gateAt) {
+                held = gate->try_lock_for(std::chrono::seconds(20));
+                passed = true;
+            }
+            ssize_t got = ::read(fd, into.data(), into.size());
+            if (got <= 0)
+                break;
+            drained += static_cast<std::size_t>(got);
+        }
+        ::close(fd);
+        if (held)
+            gate->unlock();
+    });
+}
+
 // The data is flushed to the disk on a thread of its own as it is written; a flush that fails
 // there (on a pipe, which has nothing to flush) fails the stream when it is closed.
 TEST(Streams, AFlushFailedBehindTheWritesFailsTheStream)
@@ -314,12 +339,7 @@ TEST(Streams, AFlushFailedBehindTheWritesFailsTheStream)
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
     std::size_t drained = 0;
-    std::thread reader([&] {
-        std::vector<char> into(1 << 16);
-        for (ssize_t got; (got = ::read(ends[0], into.data(), into.size())) > 0;)
-            drained += static_cast<std::size_t>(got);
-        ::close(ends[0]);
-    });
+    std::thread reader = drainPipe(ends[0], drained);
     crt::FILE* stream = crt::fdopen(ends[1], "wb");
     ASSERT_NE(stream, nullptr);
     crt::fwritebehind(stream);
@@ -359,19 +379,7 @@ TEST(Streams, AStreamWaitingForItsWritesCallsTheCallerBack)
     // The first MiB goes straight into the pipe, which holds 64 KiB: the reader takes it, then
     // waits for the calls.
     std::size_t drained = 0;
-    std::thread reader([&] {
-        std::vector<char> into(1 << 16);
-        for (ssize_t got;
-             drained < (1u << 20) && (got = ::read(ends[0], into.data(), into.size())) > 0;)
-            drained += static_cast<std::size_t>(got);
-        // Without the calls it goes on after a while, and the test fails instead of hanging.
-        bool called = waiting.reading.try_lock_for(std::chrono::seconds(20));
-        for (ssize_t got; (got = ::read(ends[0], into.data(), into.size())) > 0;)
-            drained += static_cast<std::size_t>(got);
-        ::close(ends[0]);
-        if (called)
-            waiting.reading.unlock();
-    });
+    std::thread reader = drainPipe(ends[0], drained, &waiting.reading, 1 << 20);
     std::vector<unsigned char> block(crt::kBufferSize, 0x42);
     for (int i = 0; i < 40; ++i)
         ASSERT_EQ(crt::fwrite(block.data(), 1, block.size(), stream), block.size());

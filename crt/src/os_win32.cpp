@@ -219,9 +219,7 @@ int syncFile(int fd)
 {
     if (injected(testing::FileCall::Sync, fd, 0))
         return -1;
-    if (!FlushFileBuffers(handleOf(fd)))
-        return failWithLastError();
-    return 0;
+    return syncOut(fd);
 }
 
 int syncOut(int fd)

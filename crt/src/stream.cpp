@@ -47,19 +47,25 @@ void fail(FILE* stream, int code)
 
 constexpr std::int64_t kWriteBehindStep = 2 << 20;
 
+// A part of the file to send on to the disk; none while length is 0.
+struct WriteOut {
+    std::int64_t offset = 0;
+    std::int64_t length = 0;
+};
+
 // What was written since the last time, to be sent on to the disk once it is a step's worth.
-detail::WriteOut dueWriteOut(FILE* stream)
+WriteOut dueWriteOut(FILE* stream)
 {
     if (stream->behindFrom < 0 || stream->bufPos - stream->behindFrom < kWriteBehindStep)
         return {};
-    detail::WriteOut due{stream->behindFrom, stream->bufPos - stream->behindFrom};
+    WriteOut due{stream->behindFrom, stream->bufPos - stream->behindFrom};
     stream->behindFrom = stream->bufPos;
     return due;
 }
 
 void writeBehind(FILE* stream)
 {
-    if (detail::WriteOut due = dueWriteOut(stream); due.length > 0)
+    if (WriteOut due = dueWriteOut(stream); due.length > 0)
         os::startWriteOut(stream->fd, due.offset, due.length);
 }
 
@@ -84,7 +90,8 @@ detail::WriteThread* writerOf(FILE* stream)
 void passOn(FILE* stream, detail::WriteThread* writer, std::size_t size)
 {
     stream->bufPos += static_cast<std::int64_t>(size);
-    if (int code = writer->Pass(stream->buf, size, dueWriteOut(stream), stream->waiting)) {
+    bool flush = dueWriteOut(stream).length > 0;
+    if (int code = writer->Pass(stream->buf, size, flush, stream->waiting)) {
         fail(stream, code);
         return;
     }

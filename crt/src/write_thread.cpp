@@ -46,13 +46,13 @@ WriteThread::~WriteThread()
         std::free(free_[--freeCount_]);
 }
 
-int WriteThread::Pass(unsigned char*& buffer, std::size_t size, WriteOut after,
+int WriteThread::Pass(unsigned char*& buffer, std::size_t size, bool flush,
                       const WaitingCall& waiting)
 {
     std::unique_lock<std::mutex> lock(mutex_);
     if (error_ != 0)
         return error_;
-    queue_[(head_ + queued_) % kBuffers] = {buffer, size, after};
+    queue_[(head_ + queued_) % kBuffers] = {buffer, size, flush};
     // The writer is woken for several buffers at a time, not for each.
     if (++queued_ == kWakeAt)
         changed_.notify_all();
@@ -89,7 +89,7 @@ void WriteThread::Run()
         if (!failed) {
             if (!os::writeOut(fd_, part.data, part.size))
                 code = errno != 0 ? errno : EIO;
-            else if (part.after.length > 0)
+            else if (part.flush)
                 flusher_->Ask();
         }
         lock.lock();

@@ -7,7 +7,6 @@
 
 #include <condition_variable>
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -15,12 +14,6 @@
 namespace crt::detail {
 
 class FlushThread;
-
-// A part of the file to send on to the disk once it is written; none while length is 0.
-struct WriteOut {
-    std::int64_t offset = 0;
-    std::int64_t length = 0;
-};
 
 class WriteThread {
 public:
@@ -33,10 +26,10 @@ public:
     WriteThread& operator=(const WriteThread&) = delete;
 
     // Queues the size bytes of buffer and replaces it with an empty one, waiting for one to be
-    // free (calling waiting meanwhile, as Wait does); once they are written, what after names is
-    // flushed to the disk (with what came before it). After a failed write nothing more is queued:
+    // free (calling waiting meanwhile, as Wait does); once they are written, with flush all that
+    // was written so far is flushed to the disk. After a failed write nothing more is queued:
     // buffer stays and that write's errno is returned.
-    int Pass(unsigned char*& buffer, std::size_t size, WriteOut after, const WaitingCall& waiting);
+    int Pass(unsigned char*& buffer, std::size_t size, bool flush, const WaitingCall& waiting);
     // Waits until every write queued and every flush asked for is done, calling waiting every few
     // milliseconds where it is set; 0, or the errno of the first that failed.
     int Wait(const WaitingCall& waiting);
@@ -45,7 +38,7 @@ private:
     struct Part {
         unsigned char* data = nullptr;
         std::size_t size = 0;
-        WriteOut after;
+        bool flush = false;
     };
     // The caller's buffer and those of the queue.
     static constexpr int kBuffers = 8;
