@@ -1,5 +1,5 @@
 // pcm-extractor on the Linux desktop: WinMain on the Qt backend.
-#include "extract/Signals.h"
+#include "batch/Signals.h"
 
 #include <crt/process.h>
 
@@ -51,7 +51,7 @@ int main(int argc, char** argv)
         return 1;
     }
     crt::openStandardDescriptors();
-    extract::HandleSignals();
+    batch::HandleSignals();
     QtMessageHandler previous = qInstallMessageHandler(leaveOnFatal);
     std::unique_ptr<QtBackend> backend;
     {

@@ -1,6 +1,6 @@
 // pcm-extractor on Windows: WinMain on the win32 backend. The C runtime starts main when a
 // program has one; main installs the backend and hands over to WinMain as the runtime would.
-#include "extract/Signals.h"
+#include "batch/Signals.h"
 
 #include <vcl.h>
 #include <vcl/Win32Backend.h>
@@ -37,7 +37,7 @@ int main()
 {
     InstallBackend(CreateWin32Backend());
     // A session that ends takes the temporary files of the outputs being written with it.
-    extract::HandleSignals();
+    batch::HandleSignals();
     Application->OnEndSession = [] { crt::cleanUpForEnding(); };
     return WinMain(GetModuleHandleA(nullptr), nullptr, argumentsOf(GetCommandLineA()),
                    showCommand());

@@ -14,8 +14,8 @@
 #include "StreamGenerator.h"
 
 #include "app/Title.h"
-#include "extract/Converter.h"
-#include "extract/StatusTexts.h"
+#include "batch/Messages.h"
+#include "extract/Extraction.h"
 #include "forms/About.h"
 #include "forms/Main.h"
 
@@ -70,12 +70,13 @@ struct Turn {
 };
 
 // The conversion alone, as pcm-extract runs it but in this process and with no face.
-struct Silent : extract::BatchEvents {
-    void FileStarted(const extract::FileNames&) override {}
-    void FileEnded(const extract::FileResult& result) override
+struct Silent : batch::BatchEvents {
+    void FileStarted(const batch::FileNames&) override {}
+    void FileEnded(const batch::FileResult& result) override
     {
-        failed = result.outcome == extract::Outcome::Failed;
+        failed = result.outcome == batch::Outcome::Failed;
     }
+    void CommitFailed(const batch::FileResult&) override { failed = true; }
     void Group() override {}
     void Tenth(int) override {}
     bool failed = false;
@@ -84,10 +85,11 @@ struct Silent : extract::BatchEvents {
 Turn convertHere(const std::string& path)
 {
     Silent events;
-    extract::Converter converter;
+    batch::Batch batcher;
+    extract::Extraction extraction;
     Usage before = usageNow();
     auto start = Clock::now();
-    converter.ConvertFiles({AnsiString(path)}, events);
+    batcher.Run({AnsiString(path)}, extraction, events);
     auto stop = Clock::now();
     Usage after = usageNow();
     if (events.failed) {
@@ -150,7 +152,7 @@ WindowRun dropOnWindow(QWidget* window, const std::string& path, PaintCounter& c
     auto stop = Clock::now();
     Usage after = usageNow();
     repaint.stop();
-    if (!drop.isAccepted() || Form1->L_Status->Caption.get() != extract::kDoneText) {
+    if (!drop.isAccepted() || Form1->L_Status->Caption.get() != batch::kDoneText) {
         std::fprintf(stderr, "the window did not convert the drop: %s\n",
                      Form1->L_Status->Caption.get().c_str());
         std::exit(1);

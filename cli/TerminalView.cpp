@@ -1,8 +1,6 @@
 #include "cli/TerminalView.h"
 
-#include "extract/StatusTexts.h"
-
-void TerminalView::FileStarted(const extract::FileNames& names)
+void TerminalView::FileStarted(const batch::FileNames& names)
 {
     if (quiet_)
         return;
@@ -16,22 +14,22 @@ void TerminalView::Tenth(int tenth)
 {
     if (quiet_)
         return;
-    showStatus(extract::ProgressText(tenth, progress_));
+    showStatus(batch::ProgressText(tenth, work_));
 }
 
-void TerminalView::FileEnded(const extract::FileResult& result)
+void TerminalView::FileEnded(const batch::FileResult& result)
 {
     switch (result.outcome) {
-    case extract::Outcome::Converted:
+    case batch::Outcome::Converted:
         if (!quiet_)
-            showStatus(extract::kDoneText);
+            showStatus(batch::kDoneText);
         break;
-    case extract::Outcome::Kept:
+    case batch::Outcome::Kept:
         if (!quiet_)
             showStatus(result.message.str());
         break;
-    case extract::Outcome::Failed:
-        showStatus(messages_.Prefixed(result.message.view()));
+    case batch::Outcome::Failed:
+        showStatus(failure(result));
         break;
     }
     endLine();
@@ -42,7 +40,22 @@ void TerminalView::FileEnded(const extract::FileResult& result)
     messages_.Flush();
 }
 
-void TerminalView::BatchEnded(const extract::BatchResult& result)
+void TerminalView::CommitFailed(const batch::FileResult& result)
+{
+    endLine();
+    messages_.Write(failure(result) + "\n");
+    messages_.Flush();
+}
+
+std::string TerminalView::failure(const batch::FileResult& result) const
+{
+    std::string line = messages_.Prefixed(result.message.view());
+    if (result.message.Why() == batch::Reason::OutputExists && !existsHint_.empty())
+        line += "; " + existsHint_;
+    return line;
+}
+
+void TerminalView::BatchEnded(const batch::BatchResult& result)
 {
     if (quiet_ || result.files < 2)
         return;

@@ -2,6 +2,8 @@
 
 #include "cli/Console.h"
 
+#include <batch/Messages.h>
+
 #include <base/FileNames.h>
 #include <base/Printable.h>
 
@@ -83,7 +85,7 @@ std::optional<int> ToolStart::CheckStandardStreams(bool fromStandardInput, const
 
 int ToolStart::CannotWriteOutput(int code)
 {
-    messages_.Error(std::string("cannot write standard output: ") + std::strerror(code));
+    messages_.Error(batch::CannotWriteStandardOutput(code).view());
     return Finish(1);
 }
 
@@ -103,8 +105,7 @@ int ToolStart::Finish(int status)
     errno = 0;
     bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
     if (failed)
-        messages_.Error(std::string("cannot write standard output: ") +
-                        std::strerror(errno != 0 ? errno : EIO));
+        messages_.Error(batch::CannotWriteStandardOutput(errno != 0 ? errno : EIO).view());
     messages_.Flush();
     return (failed || messages_.Lost()) && status == 0 ? 1 : status;
 }

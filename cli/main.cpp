@@ -5,17 +5,30 @@
 #include "cli/Messages.h"
 #include "cli/TerminalView.h"
 #include "cli/ToolStart.h"
-#include "extract/Converter.h"
-#include "extract/Signals.h"
+
+#include <batch/Batch.h>
+#include <batch/Signals.h>
+#include <extract/Extraction.h>
 
 #include <crt/stream.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
 namespace {
+
+// How pcm-extract's batches run: the messages name the files by their paths as given, so that
+// x/a.snd and y/a.snd read apart.
+batch::BatchOptions batchOptions(const CommandLine& line)
+{
+    batch::BatchOptions options;
+    options.outputFolder = line.outputFolder;
+    options.existing = line.keepExisting ? batch::Existing::Keep : batch::Existing::Replace;
+    options.pathsInMessages = true;
+    options.program = "pcm-extract";
+    return options;
+}
 
 // One file, or standard input, to standard output.
 int convertToStandardOutput(const CommandLine& line, ToolStart& start)
@@ -29,21 +42,20 @@ int convertToStandardOutput(const CommandLine& line, ToolStart& start)
     crt::FILE* output = crt::fdopen(1, "wb");
     if (output == nullptr)
         return start.CannotWriteOutput(errno);
-    extract::ConvertOptions options;
-    options.pathsInMessages = true;
-    extract::Converter converter(options);
-    extract::FileResult result;
+    batch::Batch batch(batchOptions(line));
+    extract::Extraction extraction;
+    batch::FileResult result;
     {
         TerminalView view(messages, PrepareProgressLine(stderr), line.quiet);
         std::optional<AnsiString> path;
         if (!fromStandardInput)
             path = file;
-        result = converter.ConvertToStream(path, output, view);
+        result = batch.RunToStream(path, output, extraction, view);
     }
     bool written = crt::fclose(output) == 0;
-    if (!written && result.outcome == extract::Outcome::Converted)
-        messages.Error("Cannot write standard output: " + std::string(std::strerror(errno)));
-    bool failed = result.outcome == extract::Outcome::Failed || !written;
+    if (!written && result.outcome == batch::Outcome::Converted)
+        messages.Error(batch::CannotWriteStandardOutput(errno).view());
+    bool failed = result.outcome == batch::Outcome::Failed || !written;
     return start.Finish(failed ? 1 : 0);
 }
 
@@ -57,17 +69,14 @@ int main(int argc, char** argv)
     if (std::optional<int> status = start.Answer(line, kUsage, "pcm-extract " PCM_VERSION "\n"))
         return *status;
 
-    extract::HandleSignals();
+    batch::HandleSignals();
     return start.Run([&] {
         if (line.toStandardOutput)
             return convertToStandardOutput(line, start);
         TerminalView view(messages, PrepareProgressLine(stderr), line.quiet);
-        extract::ConvertOptions options;
-        options.outputFolder = line.outputFolder;
-        options.keepExisting = line.keepExisting;
-        options.pathsInMessages = true; // x/a.snd and y/a.snd read apart
-        extract::Converter converter(options);
-        extract::BatchResult result = converter.ConvertFiles(line.files, view);
+        batch::Batch batch(batchOptions(line));
+        extract::Extraction extraction;
+        batch::BatchResult result = batch.Run(line.files, extraction, view);
         view.BatchEnded(result);
         return start.Finish(result.Failed() > 0 ? 1 : 0);
     });

@@ -5,8 +5,10 @@
 #include "cli/PackCommandLine.h"
 #include "cli/TerminalView.h"
 #include "cli/ToolStart.h"
-#include "extract/Packer.h"
-#include "extract/Signals.h"
+
+#include <batch/Batch.h>
+#include <batch/Signals.h>
+#include <pack/Packer.h>
 
 #include <crt/stream.h>
 
@@ -16,12 +18,24 @@
 
 namespace {
 
-constexpr const char* kProgress = "Packing...";
+// What a refusal to replace an existing stream adds.
+constexpr const char* kExistsHint = "-f replaces it";
+
+// How pcm-pack's batches run: an existing file of the output name is kept unless asked, since it
+// is usually the game's own file; the messages name the files by their paths as given.
+batch::BatchOptions batchOptions(const PackCommandLine& line)
+{
+    batch::BatchOptions options;
+    options.outputFolder = line.outputFolder;
+    options.existing = line.force ? batch::Existing::Replace : batch::Existing::Refuse;
+    options.pathsInMessages = true;
+    options.program = "pcm-pack";
+    return options;
+}
 
 // One file, or standard input, to standard output: packed and proven whole before a byte goes
 // out.
-int packToStandardOutput(const PackCommandLine& line, const extract::PackOptions& options,
-                         ToolStart& start)
+int packToStandardOutput(const PackCommandLine& line, pack::Packer& packer, ToolStart& start)
 {
     Messages& messages = start.Said();
     const AnsiString& file = line.files.front();
@@ -31,25 +45,23 @@ int packToStandardOutput(const PackCommandLine& line, const extract::PackOptions
         return *status;
     if (fromStandardInput)
         MakeBinary(stdin);
-    extract::Packer packer(options);
-    std::vector<std::uint8_t> stream;
-    extract::FileResult result;
-    {
-        TerminalView view(messages, PrepareProgressLine(stderr), line.quiet, kProgress);
-        std::optional<AnsiString> path;
-        if (!fromStandardInput)
-            path = file;
-        result = packer.PackToMemory(path, stream, view);
-    }
-    if (result.outcome != extract::Outcome::Converted)
-        return start.Finish(1);
     crt::FILE* output = crt::fdopen(1, "wb");
     if (output == nullptr)
         return start.CannotWriteOutput(errno);
-    crt::fwrite(stream.data(), 1, stream.size(), output);
-    if (crt::fclose(output) != 0)
-        return start.CannotWriteOutput(errno);
-    return start.Finish(0);
+    batch::Batch batch(batchOptions(line));
+    batch::FileResult result;
+    {
+        TerminalView view(messages, PrepareProgressLine(stderr), line.quiet, batch::Work::Pack);
+        std::optional<AnsiString> path;
+        if (!fromStandardInput)
+            path = file;
+        result = batch.RunToStream(path, output, packer, view);
+    }
+    bool written = crt::fclose(output) == 0;
+    if (!written && result.outcome == batch::Outcome::Converted)
+        messages.Error(batch::CannotWriteStandardOutput(errno).view());
+    bool failed = result.outcome == batch::Outcome::Failed || !written;
+    return start.Finish(failed ? 1 : 0);
 }
 
 int run(int argc, char** argv)
@@ -60,19 +72,18 @@ int run(int argc, char** argv)
     if (std::optional<int> status = start.Answer(line, kPackUsage, "pcm-pack " PCM_VERSION "\n"))
         return *status;
 
-    extract::PackOptions options;
-    options.outputFolder = line.outputFolder;
+    pack::PackOptions options;
     options.extension = line.suffix;
-    options.replace = line.force;
     options.dither = line.dither;
-    options.pathsInMessages = true; // x/a.wav and y/a.wav read apart
-    extract::HandleSignals();
+    pack::Packer packer(options);
+    batch::HandleSignals();
     return start.Run([&] {
         if (line.toStandardOutput)
-            return packToStandardOutput(line, options, start);
-        TerminalView view(messages, PrepareProgressLine(stderr), line.quiet, kProgress);
-        extract::Packer packer(options);
-        extract::BatchResult result = packer.PackFiles(line.files, view);
+            return packToStandardOutput(line, packer, start);
+        TerminalView view(messages, PrepareProgressLine(stderr), line.quiet, batch::Work::Pack,
+                          kExistsHint);
+        batch::Batch batch(batchOptions(line));
+        batch::BatchResult result = batch.Run(line.files, packer, view);
         view.BatchEnded(result);
         return start.Finish(result.Failed() > 0 ? 1 : 0);
     });

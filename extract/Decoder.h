@@ -4,6 +4,8 @@
 
 #include "extract/WaveHeader.h"
 
+#include <batch/Events.h>
+
 #include <codec/Decoder.h>
 #include <crt/stream.h>
 
@@ -12,22 +14,11 @@
 
 namespace extract {
 
-// Told of the decoder's progress, which a face shows; the main form pumps its messages at every
-// group. Group(), the format decoder's call before each group of eight tokens, comes every 9 to
-// 17 input bytes.
-class DecodeObserver : public codec::GroupObserver {
-public:
-    // The input position passed into a new tenth of inputLength (0 at the start); counted from
-    // the start of the file, so a stream behind an offset starts past 0. Told after the group
-    // it starts in.
-    virtual void Tenth(int tenth) = 0;
-    // False: Group() does nothing, and the groups run without a call (the tenths come all the
-    // same).
-    virtual bool TellsGroups() const { return true; }
-
-protected:
-    ~DecodeObserver() = default;
-};
+// Told of the decoder's progress: Group() before each group of eight tokens, every 9 to 17 input
+// bytes, and Tenth() as the input position passes into a new tenth of inputLength (0 at the
+// start), counted from the start of the file, so a stream behind an offset starts past 0, told
+// after the group it starts in.
+using DecodeObserver = batch::Progress;
 
 enum class DecodeEnd {
     Finished,        // inputLength bytes were decoded

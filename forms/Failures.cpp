@@ -2,7 +2,7 @@
 
 #include "forms/WindowTexts.h"
 
-#include "extract/OutputName.h"
+#include "batch/OutputName.h"
 
 TFailuresForm::TFailuresForm(TComponent* Owner)
     : TForm(Owner, TFormClass<TFailuresForm>{"TFailuresForm", {}})
@@ -12,13 +12,13 @@ TFailuresForm::TFailuresForm(TComponent* Owner)
 
 TFailuresForm::~TFailuresForm() = default;
 
-AnsiString TFailuresForm::ListOf(const std::vector<extract::FileResult>& failures)
+AnsiString TFailuresForm::ListOf(const std::vector<batch::FileResult>& failures)
 {
     std::string list;
-    for (const extract::FileResult& failure : failures) {
+    for (const batch::FileResult& failure : failures) {
         if (!list.empty())
             list += '\n';
-        list += extract::ShownPath(failure.path).view();
+        list += batch::ShownPath(failure.path).view();
         list += "\n    ";
         list += failure.message.view();
     }

@@ -4,7 +4,7 @@
 
 #include <vcl.h>
 
-#include "extract/Results.h"
+#include "batch/Results.h"
 
 #include <vector>
 
@@ -17,5 +17,5 @@ public:
     ~TFailuresForm() override;
 
     // One entry per file: its path on a line, then why it failed, indented.
-    static AnsiString ListOf(const std::vector<extract::FileResult>& failures);
+    static AnsiString ListOf(const std::vector<batch::FileResult>& failures);
 };

@@ -4,13 +4,25 @@
 #include "forms/Failures.h"
 #include "forms/WindowTexts.h"
 
-#include "extract/OutputName.h"
-#include "extract/StatusTexts.h"
+#include <batch/OutputName.h>
 
 TForm1* Form1 = nullptr;
 
+namespace {
+
+// The window's batch: each output beside its input, replacing an earlier one.
+batch::BatchOptions windowBatch()
+{
+    batch::BatchOptions options;
+    options.program = "pcm-extractor";
+    return options;
+}
+
+} // namespace
+
 TForm1::TForm1(TComponent* Owner)
-    : TForm(Owner, TFormClass<TForm1>{"TForm1", {{"B_AboutClick", &TForm1::B_AboutClick}}})
+    : TForm(Owner, TFormClass<TForm1>{"TForm1", {{"B_AboutClick", &TForm1::B_AboutClick}}}),
+      batch_(windowBatch())
 {
     Form1->Caption = Application->Title;
     Form1->AcceptFiles = true;
@@ -57,15 +69,15 @@ void TForm1::ConvertDrop(const std::vector<AnsiString>& paths,
         ~Converting() { --count; }
     } converting(converting_);
     for (const TDroppedItem& item : refused) {
-        extract::FileResult result;
+        batch::FileResult result;
         result.path = item.Path;
-        result.names = {extract::ShownPath(item.Path), "none."};
-        result.outcome = extract::Outcome::Failed;
+        result.names = {batch::ShownPath(item.Path), "none."};
+        result.outcome = batch::Outcome::Failed;
         result.message = texts::RefusalMessage(item);
         FileStarted(result.names);
         FileEnded(result);
     }
-    converter_.ConvertFiles(paths, *this);
+    batch_.Run(paths, extraction_, *this);
 
     if (interrupts) {
         // The interrupted file goes on where it was; what failed here is told when its own
@@ -109,21 +121,27 @@ void TForm1::L_StatusClick(TObject*)
     failures_->ShowModal();
 }
 
-void TForm1::FileStarted(const extract::FileNames& names)
+void TForm1::FileStarted(const batch::FileNames& names)
 {
     L_FileName->Caption = names.input;
     L_OutFile->Caption = names.output;
 }
 
-void TForm1::Tenth(int tenth) { ShowStatus(AnsiString(extract::ProgressText(tenth))); }
+void TForm1::Tenth(int tenth) { ShowStatus(AnsiString(batch::ProgressText(tenth))); }
 
-void TForm1::FileEnded(const extract::FileResult& result)
+void TForm1::CommitFailed(const batch::FileResult& result)
+{
+    LastDrop.Uncount(result);
+    ShowStatus(result.message);
+}
+
+void TForm1::FileEnded(const batch::FileResult& result)
 {
     LastDrop.Add(result);
-    if (result.outcome != extract::Outcome::Converted)
+    if (result.outcome != batch::Outcome::Converted)
         ShowStatus(result.message);
     else if (!result.warning.IsEmpty())
-        ShowStatus(AnsiString(extract::kDoneText) + " " + result.warning);
+        ShowStatus(AnsiString(batch::kDoneText) + " " + result.warning);
     else
-        ShowStatus(extract::kDoneText);
+        ShowStatus(batch::kDoneText);
 }

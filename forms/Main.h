@@ -4,13 +4,14 @@
 
 #include <vcl.h>
 
-#include "extract/Converter.h"
-
-class TFailuresForm;
+#include <batch/Batch.h>
+#include <extract/Extraction.h>
 
 #include <vector>
 
-class TForm1 : public TForm, private extract::BatchEvents {
+class TFailuresForm;
+
+class TForm1 : public TForm, private batch::BatchEvents {
 public: // controls and handlers bound by the form description
     TLabel* Label1 = Field<TLabel>("Label1");
     TLabel* Label2 = Field<TLabel>("Label2");
@@ -26,7 +27,7 @@ public:
 
     // What became of the files of the drop being converted, or else of the last one, those of
     // the drops nested in it included.
-    extract::BatchResult LastDrop;
+    batch::BatchResult LastDrop;
     // Whether the status line tells of files of LastDrop that failed; a click on it then lists
     // them.
     bool StatusTellsFailures() const;
@@ -45,13 +46,15 @@ private:
 
     // The conversion's events, shown in the labels; the message pump runs at every group, and
     // at every step of a wait for the disk.
-    void FileStarted(const extract::FileNames& names) override;
+    void FileStarted(const batch::FileNames& names) override;
     void Group() override { Application->ProcessMessages(); }
     void WaitingForDisk() override { Application->ProcessMessagesNow(); }
     void Tenth(int tenth) override;
-    void FileEnded(const extract::FileResult& result) override;
+    void FileEnded(const batch::FileResult& result) override;
+    void CommitFailed(const batch::FileResult& result) override;
 
-    extract::Converter converter_;
+    batch::Batch batch_;
+    extract::Extraction extraction_;
     // The drops being converted: the interrupted ones and the one in progress.
     int converting_ = 0;
     TFailuresForm* failures_ = nullptr; // made at its first showing, owned by this form

@@ -1,31 +1,24 @@
 #include "forms/WindowTexts.h"
 
-#include <base/Printable.h>
+#include <batch/OutputName.h>
 
 namespace texts {
 
-namespace {
-
-const char* reasonOf(TDropRefusal refusal)
+batch::Message RefusalMessage(const TDroppedItem& item)
 {
-    switch (refusal) {
+    batch::Reason reason = batch::Reason::NotAFileAddress;
+    switch (item.Refusal) {
     case TDropRefusal::NotAFileAddress:
-        return "not the address of a file";
-    case TDropRefusal::NotOnThisComputer:
-        return "not a file on this computer";
-    case TDropRefusal::NameNotInCodePage:
-        return "its name has characters that this system's code page lacks";
     case TDropRefusal::None:
         break;
+    case TDropRefusal::NotOnThisComputer:
+        reason = batch::Reason::NotOnThisComputer;
+        break;
+    case TDropRefusal::NameNotInCodePage:
+        reason = batch::Reason::NameNotInCodePage;
+        break;
     }
-    return "not a file";
-}
-
-} // namespace
-
-AnsiString RefusalMessage(const TDroppedItem& item)
-{
-    return "Cannot open " + Printable(item.Path.view()) + ": " + reasonOf(item.Refusal);
+    return {reason, {batch::ShownPath(item.Path), "none."}};
 }
 
 } // namespace texts

@@ -1,6 +1,8 @@
 // The windows' own texts beyond their form descriptions, in one place.
 #pragma once
 
+#include <batch/Messages.h>
+
 #include <vcl/Forms.h>
 
 namespace texts {
@@ -12,6 +14,6 @@ inline constexpr const char* kClickForFailedFiles = "Click for the list of the f
 
 // What the window says of an item of a drop that the backend refused, naming the item as it was
 // dropped: "Cannot open http://x/y.snd: not a file on this computer".
-AnsiString RefusalMessage(const TDroppedItem& item);
+batch::Message RefusalMessage(const TDroppedItem& item);
 
 } // namespace texts

@@ -8,8 +8,8 @@
 // tenths).
 #include "FuzzCheck.h"
 
+#include "batch/Messages.h"
 #include "extract/Decoder.h"
-#include "extract/StatusTexts.h"
 
 #include <array>
 #include <cstdint>
@@ -89,7 +89,7 @@ struct Harness : extract::DecodeObserver {
 
     void Group() override { ++groups; }
     bool TellsGroups() const override { return tellsGroups; }
-    void Tenth(int tenth) override { statuses.push_back(extract::ProgressText(tenth)); }
+    void Tenth(int tenth) override { statuses.push_back(batch::ProgressText(tenth)); }
 
     // memory: kept from the decodes before, or none of its own.
     Decoded decode(const Bytes& stream, Buffers buffers = {},
@@ -153,7 +153,7 @@ Model decodeInMemory(const Bytes& stream, std::uint32_t windowStart)
         auto tenth = static_cast<std::int64_t>(static_cast<std::uint32_t>(next) * 10 / length);
         if (tenth != shown) {
             shown = tenth;
-            model.statuses.push_back(extract::ProgressText(static_cast<int>(tenth)));
+            model.statuses.push_back(batch::ProgressText(static_cast<int>(tenth)));
         }
         unsigned flags = static_cast<unsigned>(read()) & 0xFF;
         ++consumed;

@@ -2,7 +2,7 @@
 // signal in one. The batch's own rules are tested on the library (converter_test.cpp).
 #include "support/Fixtures.h"
 
-#include "extract/Signals.h"
+#include "batch/Signals.h"
 
 #include <algorithm>
 #include <csignal>
@@ -188,7 +188,7 @@ TEST_F(AppTest, NestedDropOfAFileInUseIsSkipped)
 
 bool isTemporary(const std::string& name)
 {
-    return fs::path(name).filename().string().rfind(".pcm-extract-", 0) == 0;
+    return fs::path(name).filename().string().rfind(".pcm-extractor-", 0) == 0;
 }
 
 // A signal that ends the program while a nested drop converts takes both temporary files with
@@ -203,7 +203,7 @@ TEST_F(AppTest, ASignalDuringANestedDropTakesBothTemporaryFiles)
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        extract::HandleSignals();
+        batch::HandleSignals();
         bool posted = false;
         backend->SetPumpHook([&] {
             if (!posted && status() == "Extracting... 30%") {

@@ -58,7 +58,7 @@ TEST(PcmExtract, ExitStatus)
     fs::create_directory(dir / "out");
     std::string ok = Quoted(dir / "ok.snd");
     const std::string usage = "Usage: pcm-extract [OPTION]... FILE...";
-    const std::string badDescriptor = "pcm-extract: cannot write standard output: Bad file "
+    const std::string badDescriptor = "pcm-extract: Cannot write standard output: Bad file "
                                       "descriptor\n";
     struct Case {
         std::string arguments;
@@ -82,8 +82,8 @@ TEST(PcmExtract, ExitStatus)
              ": No such file or directory\n"
              "2 files: 1 converted, 0 skipped, 1 failed\n"},
         {"-- " + ok, 0, "Done."},
-        {"--help >/dev/full", 1, "pcm-extract: cannot write standard output: "},
-        {"--version >/dev/full", 1, "pcm-extract: cannot write standard output: "},
+        {"--help >/dev/full", 1, "pcm-extract: Cannot write standard output: "},
+        {"--version >/dev/full", 1, "pcm-extract: Cannot write standard output: "},
         {"--help >&-", 1, badDescriptor},
         {"--version >&-", 1, badDescriptor},
         // What it says goes nowhere: a failure, though the file was converted.

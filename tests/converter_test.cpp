@@ -6,7 +6,8 @@
 #include "support/TempDir.h"
 #include "support/Tool.h"
 
-#include "extract/Converter.h"
+#include "extract/Extraction.h"
+#include "support/Batches.h"
 
 #include <crt/fault_seam.h>
 
@@ -32,8 +33,8 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using batch::Outcome;
 using crt::testing::FileCall;
-using extract::Outcome;
 
 namespace {
 
@@ -42,9 +43,9 @@ const Bytes kRaw = {0x00, 0x7F, 0x00, 0x7F, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 
 Bytes expectedWave() { return waveFile(unsignedSamples(kRaw)); }
 
 // What a batch tells, and what a test does at its events.
-class Recorder : public extract::BatchEvents {
+class Recorder : public batch::BatchEvents {
 public:
-    void FileStarted(const extract::FileNames& names) override
+    void FileStarted(const batch::FileNames& names) override
     {
         started.push_back(names.input.str() + " -> " + names.output.str());
         if (onStart)
@@ -59,11 +60,13 @@ public:
             act();
         }
     }
-    void FileEnded(const extract::FileResult& result) override { results.push_back(result); }
+    void FileEnded(const batch::FileResult& result) override { results.push_back(result); }
+    void CommitFailed(const batch::FileResult& result) override { lost.push_back(result); }
 
     std::vector<std::string> started; // "input -> output", as each file's names are shown
-    std::vector<extract::FileResult> results;
-    std::function<void(const extract::FileNames&)> onStart;
+    std::vector<batch::FileResult> results;
+    std::vector<batch::FileResult> lost; // told again, failed at their commit
+    std::function<void(const batch::FileNames&)> onStart;
     std::function<void()> atThirtyPercent; // once, when a file is 30% through
 };
 
@@ -103,7 +106,7 @@ struct BatchCase {
     const char* name;
     std::function<void(const TempDir&)> arrange;
     std::vector<std::string> inputs; // in the folder
-    extract::ConvertOptions options;
+    batch::BatchOptions options;
     std::vector<Told> told;
     std::string counts;                   // BatchResult::Counts()
     std::string summary;                  // the closing line; empty when there is none
@@ -112,7 +115,7 @@ struct BatchCase {
     // A fault in the file calls while the batch runs.
     std::function<crt::testing::FaultHook()> inject;
     // Done as a file's names are told.
-    std::function<void(const TempDir&, const extract::FileNames&)> atStart;
+    std::function<void(const TempDir&, const batch::FileNames&)> atStart;
 };
 
 std::vector<BatchCase> batches()
@@ -242,7 +245,7 @@ std::vector<BatchCase> batches()
          .filesAfter = {"a.WAV", "a.snd", "b.WAV", "b.snd"},
          .outputs = {{"a.WAV", expectedWave()}, {"b.WAV", expectedWave()}},
          .atStart =
-             [](const TempDir& d, const extract::FileNames& names) {
+             [](const TempDir& d, const batch::FileNames& names) {
                  if (names.input == "b.snd")
                      fs::create_hard_link(d / "a.WAV", d / "b.WAV");
              }},
@@ -254,7 +257,7 @@ std::vector<BatchCase> batches()
                  writeFile(d / "a.WAV", {5, 5});
              },
          .inputs = {"a.snd", "b.snd"},
-         .options = {.keepExisting = true},
+         .options = {.existing = batch::Existing::Keep},
          .told = {{"a.snd -> a.WAV", Outcome::Kept, "Skipped a.snd: a.WAV exists already"},
                   {"b.snd -> b.WAV", Outcome::Converted}},
          .counts = "2 files: 1 converted, 1 skipped, 0 failed",
@@ -269,7 +272,9 @@ std::vector<BatchCase> batches()
                  writeFile(d / "out/a.WAV", {5, 5});
              },
          .inputs = {"in/a.snd"},
-         .options = {.outputFolder = "{dir}/out", .keepExisting = true, .pathsInMessages = true},
+         .options = {.outputFolder = "{dir}/out",
+                     .existing = batch::Existing::Keep,
+                     .pathsInMessages = true},
          .told = {{"a.snd -> a.WAV", Outcome::Kept,
                    "Skipped {dir}/in/a.snd: {dir}/out/a.WAV exists already"}},
          .counts = "1 file: 0 converted, 1 skipped, 0 failed",
@@ -281,7 +286,7 @@ std::vector<BatchCase> batches()
                  fs::create_directory(d / "x.WAV");
              },
          .inputs = {"x.snd"},
-         .options = {.keepExisting = true},
+         .options = {.existing = batch::Existing::Keep},
          .told = {{"x.snd -> x.WAV", Outcome::Failed,
                    "Cannot write x.WAV: a folder has that name"}},
          .counts = "1 file: 0 converted, 0 skipped, 1 failed",
@@ -393,20 +398,20 @@ TEST_P(BatchTest, FollowsTheBatchRules)
         paths.emplace_back(dir / input);
     Recorder events;
     if (c.atStart)
-        events.onStart = [&](const extract::FileNames& names) { c.atStart(dir, names); };
-    extract::ConvertOptions options = c.options;
+        events.onStart = [&](const batch::FileNames& names) { c.atStart(dir, names); };
+    batch::BatchOptions options = c.options;
     options.outputFolder = AnsiString(in(dir, options.outputFolder.str()));
     std::optional<crt::testing::ScopedFaultHook> hook;
     if (c.inject)
         hook.emplace(c.inject());
-    extract::BatchResult batch = extract::Converter(options).ConvertFiles(paths, events);
+    batch::BatchResult batch = ConvertFiles(paths, events, options);
     hook.reset();
 
     ASSERT_EQ(events.results.size(), c.told.size());
-    std::vector<const extract::FileResult*> failed;
+    std::vector<const batch::FileResult*> failed;
     for (std::size_t i = 0; i < c.told.size(); ++i) {
         SCOPED_TRACE(c.inputs[i]);
-        const extract::FileResult& result = events.results[i];
+        const batch::FileResult& result = events.results[i];
         EXPECT_EQ(events.started[i], c.told[i].names);
         EXPECT_EQ(result.path, paths[i]);
         EXPECT_EQ(result.outcome, c.told[i].outcome);
@@ -453,7 +458,7 @@ TEST_P(OutputLayoutTest, HoldsEveryDecodedByteBehindTheHeader)
         raw.push_back(static_cast<std::uint8_t>(i * 7));
     writeFile(dir / "s.snd", literalStream(raw));
     Recorder events;
-    extract::Converter().ConvertFiles({AnsiString(dir / "s.snd")}, events);
+    ConvertFiles({AnsiString(dir / "s.snd")}, events);
     Bytes file = readFile(dir / "s.WAV");
     ASSERT_EQ(file.size(), 44 + n);
     EXPECT_EQ(le32(file, 4), 36 + n); // RIFF size: the file less 8
@@ -479,7 +484,7 @@ TEST(Batch, AFolderNearThePathLimitTakesItsOutput)
     writeFile(folder + "/x.snd", literalStream(kRaw));
     writeFile(folder + "/x.WAV", {7});
     Recorder events;
-    extract::Converter().ConvertFiles({AnsiString(folder + "/x.snd")}, events);
+    ConvertFiles({AnsiString(folder + "/x.snd")}, events);
     ASSERT_EQ(events.results.size(), 1u);
     EXPECT_EQ(events.results[0].outcome, Outcome::Converted) << events.results[0].message;
     EXPECT_EQ(readFile(folder + "/x.WAV"), expectedWave());
@@ -492,7 +497,7 @@ TEST(Batch, AFolderNearThePathLimitTakesItsOutput)
 
 // The new file's data reaches the disk before its name does, and the folder's entries once the
 // names are in place: once for the batch, before its last file is told done. A folder that
-// cannot be flushed fails that file, whose output may not outlast a power cut.
+// cannot be flushed fails every file whose output it holds, which may not outlast a power cut.
 TEST(Batch, FlushesTheDataBeforeTheRenameAndTheFolderOnce)
 {
     TempDir dir;
@@ -516,9 +521,11 @@ TEST(Batch, FlushesTheDataBeforeTheRenameAndTheFolderOnce)
             calls.push_back("rename");
         return 0;
     });
-    extract::Converter converter;
-    extract::BatchResult batch = converter.ConvertFiles(
-        {AnsiString(dir / "a.snd"), AnsiString(dir / "b.snd"), AnsiString(dir / "c.snd")}, events);
+    batch::Batch batcher;
+    extract::Extraction extraction;
+    batch::BatchResult batch = batcher.Run(
+        {AnsiString(dir / "a.snd"), AnsiString(dir / "b.snd"), AnsiString(dir / "c.snd")},
+        extraction, events);
     EXPECT_EQ(batch.converted, 3u);
     std::vector<std::string> oneFile = {"flush data", "close", "rename"};
     std::vector<std::string> expected;
@@ -527,12 +534,37 @@ TEST(Batch, FlushesTheDataBeforeTheRenameAndTheFolderOnce)
     expected.push_back("flush folder after 2 done");
     EXPECT_EQ(calls, expected);
 
+    // Every output of the folder fails, the ones told done before told again; also where the
+    // last file failed on its own.
     folderFails = true;
-    events.results.clear();
-    batch = converter.ConvertFiles({AnsiString(dir / "a.snd"), AnsiString(dir / "b.snd")}, events);
-    EXPECT_EQ(batch.FailureSummary(),
-              "Done. 1 of 2 files failed: Cannot write b.WAV: Input/output error");
-    EXPECT_EQ(readFile(dir / "b.WAV"), expectedWave());
+    struct Run {
+        std::vector<std::string> inputs;
+        std::vector<std::string> lost;
+        std::string summary;
+    } runs[] = {
+        {{"a.snd", "b.snd"},
+         {"Cannot write a.WAV: Input/output error"},
+         "Done. 2 of 2 files failed."},
+        {{"a.snd", "missing.snd"},
+         {"Cannot write a.WAV: Input/output error"},
+         "Done. 2 of 2 files failed."},
+        {{"missing.snd", "a.snd"}, {}, "Done. 2 of 2 files failed."},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.inputs[0] + " " + run.inputs[1]);
+        events.results.clear();
+        events.lost.clear();
+        batch = batcher.Run({AnsiString(dir / run.inputs[0]), AnsiString(dir / run.inputs[1])},
+                            extraction, events);
+        EXPECT_EQ(batch.FailureSummary(), run.summary);
+        EXPECT_EQ(batch.converted, 0u);
+        std::vector<std::string> lost;
+        for (const batch::FileResult& file : events.lost)
+            lost.push_back(file.message.str());
+        EXPECT_EQ(lost, run.lost);
+        EXPECT_EQ(events.results.back().message.str().find("Cannot "), 0u);
+        EXPECT_EQ(readFile(dir / "a.WAV"), expectedWave());
+    }
 }
 
 // A batch converted in the middle of a file's conversion (a drop handled then) may not touch
@@ -588,14 +620,15 @@ TEST_P(NestedTest, LeavesAloneWhatTheInterruptedFileHolds)
     // empty before it is found in use.
     Bytes longRaw(300000, 0x22);
     writeFile(dir / "busy.snd", literalStream(longRaw));
-    extract::Converter converter;
+    batch::Batch batcher;
+    extract::Extraction extraction;
     Recorder events, nested;
     std::string nestedInput;
     events.atThirtyPercent = [&] {
         nestedInput = c.nestedInput(dir);
-        converter.ConvertFiles({AnsiString(nestedInput)}, nested);
+        batcher.Run({AnsiString(nestedInput)}, extraction, nested);
     };
-    extract::BatchResult batch = converter.ConvertFiles({AnsiString(dir / "busy.snd")}, events);
+    batch::BatchResult batch = batcher.Run({AnsiString(dir / "busy.snd")}, extraction, events);
     ASSERT_EQ(nested.results.size(), 1u);
     std::string message = c.message;
     if (std::size_t at = message.find("{tmp}"); at != std::string::npos)
@@ -617,13 +650,14 @@ TEST(Batch, TheInterruptedFileDoesNotReplaceWhatTheNestedBatchWrote)
     Bytes longRaw(4000, 0x22);
     writeFile(dir / "busy.snd", literalStream(longRaw));
     writeFile(dir / "other.snd", literalStream(kRaw));
-    extract::Converter converter;
+    batch::Batch batcher;
+    extract::Extraction extraction;
     Recorder events, nested;
     events.atThirtyPercent = [&] {
-        converter.ConvertFiles({AnsiString(dir / "other.snd")}, nested);
+        batcher.Run({AnsiString(dir / "other.snd")}, extraction, nested);
         fs::create_hard_link(dir / "other.WAV", dir / "busy.WAV");
     };
-    extract::BatchResult batch = converter.ConvertFiles({AnsiString(dir / "busy.snd")}, events);
+    batch::BatchResult batch = batcher.Run({AnsiString(dir / "busy.snd")}, extraction, events);
     ASSERT_EQ(nested.results.size(), 1u);
     EXPECT_EQ(nested.results[0].outcome, Outcome::Converted);
     EXPECT_EQ(batch.failures.size(), 1u);
@@ -1076,12 +1110,12 @@ TEST_P(FaultTest, IsReportedAndTouchesNothing)
         if (fault.inject)
             hook.emplace(fault.inject);
         Recorder events;
-        extract::BatchResult batch = extract::Converter().ConvertFiles({AnsiString(path)}, events);
+        batch::BatchResult batch = ConvertFiles({AnsiString(path)}, events);
         hook.reset();
         Findings found;
         if (events.results.size() != 1)
             return "told of " + std::to_string(events.results.size()) + " files";
-        const extract::FileResult& told = events.results[0];
+        const batch::FileResult& told = events.results[0];
         found.expect(converts ? told.outcome == Outcome::Converted && told.message.IsEmpty() &&
                                     told.warning.IsEmpty()
                               : told.outcome == Outcome::Failed && told.message == fault.message,
@@ -1207,9 +1241,8 @@ TEST_P(RightsTest, AreKeptWhenTheOutputIsReplaced)
     EXPECT_EQ(runWith(rights.setting, dir.path(),
                       [&] {
                           Recorder events;
-                          extract::Converter().ConvertFiles({AnsiString(folder + "/s.snd")},
-                                                            events);
-                          const extract::FileResult& told = events.results.at(0);
+                          ConvertFiles({AnsiString(folder + "/s.snd")}, events);
+                          const batch::FileResult& told = events.results.at(0);
                           return told.outcome == Outcome::Converted
                                      ? std::string()
                                      : "the file is told as " + told.message.str();
@@ -1321,8 +1354,8 @@ TEST_P(ChangeTest, DuringTheBatchIsReportedAndLosesNothing)
         acted = true;
         change.act(dir);
     };
-    extract::BatchResult batch = extract::Converter().ConvertFiles(
-        {AnsiString(dir / "first.snd"), AnsiString(dir / "second.snd")}, events);
+    batch::BatchResult batch =
+        ConvertFiles({AnsiString(dir / "first.snd"), AnsiString(dir / "second.snd")}, events);
     ASSERT_TRUE(acted);
 
     EXPECT_EQ(batch.FailureSummary(), change.summary.c_str());
@@ -1358,7 +1391,7 @@ struct Keep {
     bool early;
     // A fault, or a file put at the output name just before the rename, given the folder.
     std::function<crt::testing::FaultHook(const TempDir&)> inject;
-    extract::Outcome outcome;
+    batch::Outcome outcome;
     std::string message;
     std::string firstAfter; // what first.WAV holds: "converted", "precious", "-> target"
 };
@@ -1433,16 +1466,17 @@ TEST_P(KeepTest, ExistingOutputIsNeverReplaced)
     std::optional<crt::testing::ScopedFaultHook> hook;
     if (keep.inject)
         hook.emplace(keep.inject(dir));
-    extract::Converter converter({.keepExisting = true});
-    extract::BatchResult result = converter.ConvertFiles(
-        {AnsiString(dir / "first.snd"), AnsiString(dir / "second.snd")}, events);
+    batch::Batch batcher({.existing = batch::Existing::Keep});
+    extract::Extraction extraction;
+    batch::BatchResult result = batcher.Run(
+        {AnsiString(dir / "first.snd"), AnsiString(dir / "second.snd")}, extraction, events);
     hook.reset();
 
     ASSERT_EQ(events.results.size(), 2u);
     EXPECT_EQ(events.results[0].outcome, keep.outcome);
     EXPECT_EQ(events.results[0].message, keep.message);
-    EXPECT_EQ(events.results[1].outcome, extract::Outcome::Converted);
-    EXPECT_EQ(result.Failed(), keep.outcome == extract::Outcome::Failed ? 1u : 0u);
+    EXPECT_EQ(events.results[1].outcome, batch::Outcome::Converted);
+    EXPECT_EQ(result.Failed(), keep.outcome == batch::Outcome::Failed ? 1u : 0u);
     EXPECT_EQ(dir.list(),
               (std::vector<std::string>{"first.WAV", "first.snd", "second.WAV", "second.snd"}));
     if (keep.firstAfter == "converted") {

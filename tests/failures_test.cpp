@@ -1,12 +1,12 @@
 // The files of a drop that failed, findable from the main window: the status line's hint holds
 // its whole text, and a click on a status line that tells of failures lists them all, each with
 // its path and why.
-#include "extract/StatusTexts.h"
+#include "batch/Messages.h"
 #include "forms/Failures.h"
 #include "forms/WindowTexts.h"
 #include "support/Fixtures.h"
 
-#include "extract/OutputName.h"
+#include "batch/OutputName.h"
 
 #include <cerrno>
 #include <optional>
@@ -62,7 +62,7 @@ TEST_F(FailuresTest, EveryFailureOfTheDropAndOfTheDropsNestedInItIsListed)
     writeFile(dir / "fine.snd", literalStream(kRaw));
     bool nested = false;
     backend->SetPumpHook([&] {
-        if (!nested && status() == extract::ProgressText(5)) {
+        if (!nested && status() == batch::ProgressText(5)) {
             nested = true;
             backend->PostDropItems(*Form1, {{"http://x/y.snd", TDropRefusal::NotOnThisComputer},
                                             {AnsiString(dir / "gone.snd")},
@@ -120,8 +120,8 @@ TEST_F(FailuresTest, OnlyAStatusLineThatTellsOfFailuresOpensTheList)
 
     // The next drop's: a file that converts, with nothing failed.
     drop({dir / "fine.snd"});
-    EXPECT_EQ(status(), extract::kDoneText);
-    EXPECT_EQ(hint(), extract::kDoneText);
+    EXPECT_EQ(status(), batch::kDoneText);
+    EXPECT_EQ(hint(), batch::kDoneText);
     EXPECT_EQ(Form1->L_Status->Cursor, crDefault);
     EXPECT_EQ(Form1->LastDrop.Failed(), 0u);
     EXPECT_FALSE(clickStatus().has_value());
@@ -166,9 +166,9 @@ TEST_F(FailuresTest, ARefusedItemIsToldWithWhyAndShownEscaped)
 // and a backslash cannot pass for an escape.
 TEST(FailureList, ShowsControlCharactersEscaped)
 {
-    extract::FileResult failure;
+    batch::FileResult failure;
     failure.path = "/tmp/a\nb\\c.snd";
-    failure.message = {extract::Reason::OpenFailed, extract::NamesOf(failure.path, ""), ENOENT};
+    failure.message = {batch::Reason::OpenFailed, batch::NamesOf(failure.path, ""), ENOENT};
     EXPECT_EQ(TFailuresForm::ListOf({failure}).str(),
               "/tmp/a\\x0Ab\\\\c.snd\n    Cannot open a\\x0Ab\\\\c.snd: No such file or directory");
     EXPECT_EQ(TFailuresForm::ListOf({}).str(), "");

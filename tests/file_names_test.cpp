@@ -1,6 +1,6 @@
 // Output names and displayed names by the rules of each system, scanning whole characters of
 // the ANSI code page.
-#include "extract/OutputName.h"
+#include "batch/OutputName.h"
 
 #include <base/CodePage.h>
 #include <base/FileNames.h>
@@ -150,15 +150,15 @@ TEST(OutputName, AFolderNamedWithItsSeparatorIsNamedAfterItself)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         WithRules rules(c.rules);
-        EXPECT_EQ(extract::OutputName(c.path), c.output);
-        EXPECT_EQ(extract::OutputName(c.path, "out"), c.intoFolder);
+        EXPECT_EQ(batch::OutputName(c.path), c.output);
+        EXPECT_EQ(batch::OutputName(c.path, "out"), c.intoFolder);
     }
 }
 
 TEST_F(CodePage932, AFolderEndingInATrailByteKeepsIt)
 {
-    EXPECT_EQ(extract::OutputName("C:\\a\\\x95\x5C"), "C:\\a\\\x95\x5C.WAV");
-    EXPECT_EQ(extract::OutputName("C:\\a\\\x95\x5C\\"), "C:\\a\\\x95\x5C.WAV");
+    EXPECT_EQ(batch::OutputName("C:\\a\\\x95\x5C"), "C:\\a\\\x95\x5C.WAV");
+    EXPECT_EQ(batch::OutputName("C:\\a\\\x95\x5C\\"), "C:\\a\\\x95\x5C.WAV");
 }
 
 // Windows drops the dots and spaces that end a path's last name when it opens it; the output is

@@ -1,6 +1,6 @@
 // The two windows while the program runs: how a drop and other messages are routed, the modal
 // About window and its links, closing during a batch, and exceptions in handlers.
-#include "extract/StatusTexts.h"
+#include "batch/Messages.h"
 #include "support/Fixtures.h"
 #include "support/Program.h"
 
@@ -13,7 +13,7 @@ namespace {
 constexpr Cardinal kMouseMove = 0x0200;
 
 std::string caption(TControl* control) { return control->Caption.get().str(); }
-bool converting() { return caption(Form1->L_Status).starts_with(extract::kProgressPrefix); }
+bool converting() { return caption(Form1->L_Status).starts_with(batch::kProgressPrefix); }
 bool aboutIsOpen() { return Form2->Modal(); }
 
 // Raw samples of a file long enough to span many pumps.
@@ -53,7 +53,7 @@ TEST_F(FormsTest, ADropReachesTheBatchOnceAndOtherMessagesTheDefaultHandling)
     });
     EXPECT_EQ(runProgram(), 0);
     EXPECT_EQ(readFile(dir / "one.WAV"), longWave());
-    EXPECT_EQ(std::count(statusLog.begin(), statusLog.end(), extract::kDoneText), 1);
+    EXPECT_EQ(std::count(statusLog.begin(), statusLog.end(), batch::kDoneText), 1);
     EXPECT_EQ(backend->DefaultHandled, std::vector<Cardinal>{kMouseMove});
 }
 
@@ -134,7 +134,7 @@ TEST_F(FormsTest, ClosingDuringABatchLetsEveryFileOfItFinish)
     EXPECT_TRUE(visibleAfterClose);
     for (const char* name : {"a.WAV", "b.WAV", "c.WAV"})
         EXPECT_EQ(readFile(dir / name), longWave()) << name;
-    EXPECT_EQ(std::count(statusLog.begin(), statusLog.end(), extract::kDoneText), 3);
+    EXPECT_EQ(std::count(statusLog.begin(), statusLog.end(), batch::kDoneText), 3);
 }
 
 class HandlerExceptionTest : public FormsTest, public ::testing::WithParamInterface<bool> {};
@@ -157,7 +157,7 @@ TEST_P(HandlerExceptionTest, OneErrorBoxAndTheLoopGoesOn)
     EXPECT_EQ(backend->ErrorBoxes[0].caption, kTitle);
     EXPECT_EQ(backend->ErrorBoxes[0].text, "The handler failed.");
     EXPECT_EQ(readFile(dir / "next.WAV"), longWave());
-    EXPECT_EQ(statusLog.back(), extract::kDoneText);
+    EXPECT_EQ(statusLog.back(), batch::kDoneText);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, HandlerExceptionTest, ::testing::Values(false, true),

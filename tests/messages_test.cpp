@@ -1,6 +1,6 @@
-// The library's sentences, each from its reason and the names it names: the words the window
-// and pcm-extract show, in one table.
-#include "extract/Messages.h"
+// The batch's sentences, each from its reason and the names it names: the words the window,
+// pcm-extract and pcm-pack show, in one table.
+#include "batch/Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,13 @@
 
 namespace {
 
-using extract::Message;
-using extract::Reason;
+using batch::Message;
+using batch::Reason;
+using batch::Work;
 
 TEST(Messages, EachReasonNamesItsFile)
 {
-    const extract::FileNames said = {"in.snd", "out.WAV"};
+    const batch::FileNames said = {"in.snd", "out.WAV"};
     struct Case {
         Message message;
         std::string text;
@@ -42,8 +43,26 @@ TEST(Messages, EachReasonNamesItsFile)
         {{Reason::ReadOnly, said}, "Cannot write out.WAV: the file is read-only"},
         {{Reason::WaveFile, said}, "in.snd is a WAV file already"},
         {{Reason::Kept, said}, "Skipped in.snd: out.WAV exists already"},
-        {AnsiString("Cannot open http://x/y.snd: not a file on this computer"),
-         "Cannot open http://x/y.snd: not a file on this computer"},
+        {{Reason::NotRegular, said, 0, Work::Pack}, "Cannot pack in.snd: not a regular file"},
+        {{Reason::AlreadyWritten, said, "first.wav", Work::Pack},
+         "Cannot pack in.snd: out.WAV was already written from first.wav"},
+        {{Reason::LongerThanWave, said},
+         "Cannot pack in.snd: longer than a WAV file of its samples holds"},
+        {{Reason::NoSamples, said},
+         "Cannot pack in.snd: it holds no samples, and a stream holds at least one"},
+        {{Reason::StreamTooLong, said}, "Cannot pack in.snd: its stream would be 4 GiB or longer"},
+        {{Reason::CheckFailed, said, "sample 3 is 0x12, not 0x13"},
+         "Cannot pack in.snd: the packed stream failed its check: sample 3 is 0x12, not 0x13"},
+        {{Reason::EndsEarly, said}, "Cannot read in.snd: the file ends before its last sample"},
+        {{Reason::SoundReadFailed, said, "Unspecified internal error."},
+         "Cannot read in.snd: Unspecified internal error."},
+        {{Reason::NotASound, said, "Format not recognised."},
+         "Cannot read in.snd as a sound file: Format not recognised."},
+        {{Reason::NotAFileAddress, said}, "Cannot open in.snd: not the address of a file"},
+        {{Reason::NotOnThisComputer, said}, "Cannot open in.snd: not a file on this computer"},
+        {{Reason::NameNotInCodePage, said},
+         "Cannot open in.snd: its name has characters that this system's code page lacks"},
+        {{Reason::OutputExists, said}, "Cannot write out.WAV: the file exists already"},
         {{}, ""},
     };
     for (const Case& c : cases) {
@@ -55,20 +74,29 @@ TEST(Messages, EachReasonNamesItsFile)
         EXPECT_EQ(shown.str(), c.text);
     }
     EXPECT_EQ(Message(Reason::Kept, said).Why(), Reason::Kept);
-    EXPECT_EQ(Message(AnsiString("worded")).Why(), Reason::Worded);
     EXPECT_EQ(Message().Why(), Reason::None);
-    EXPECT_EQ(extract::CutStreamWarning(said),
+    EXPECT_EQ(batch::CutStreamWarning(said),
               "in.snd: the stream ends inside a token; the file may be cut short");
+    EXPECT_EQ(batch::ClippedWarning(said, 1),
+              "in.snd: 1 sample was louder than full scale and clipped");
+    EXPECT_EQ(batch::ClippedWarning(said, 7),
+              "in.snd: 7 samples were louder than full scale and clipped");
+    EXPECT_EQ(batch::ConvertedNote(said, "44100 Hz, 2 channels, 16 bits"),
+              "in.snd: converted from 44100 Hz, 2 channels, 16 bits");
+    EXPECT_EQ(batch::CannotWriteStandardOutput(EPIPE), "Cannot write standard output: Broken pipe");
+    EXPECT_EQ(batch::ProgressText(4), "Extracting... 40%");
+    EXPECT_EQ(batch::ProgressText(0, Work::Pack), "Packing... 00%");
 }
 
 TEST(Messages, TheBatchsClosingLines)
 {
     const Message last(Reason::EmptyFile, {"b.snd", "b.WAV"});
-    EXPECT_EQ(extract::FailureSummary(1, 3, last),
+    EXPECT_EQ(batch::FailureSummary(1, 3, last),
               "Done. 1 of 3 files failed: Cannot convert b.snd: the file is empty");
-    EXPECT_EQ(extract::FailureSummary(2, 2, last), "Done. 2 of 2 files failed.");
-    EXPECT_EQ(extract::CountsLine(1, 0, 1, 0), "1 file: 0 converted, 1 skipped, 0 failed");
-    EXPECT_EQ(extract::CountsLine(12, 9, 2, 1), "12 files: 9 converted, 2 skipped, 1 failed");
+    EXPECT_EQ(batch::FailureSummary(2, 2, last), "Done. 2 of 2 files failed.");
+    EXPECT_EQ(batch::CountsLine(1, 0, 1, 0), "1 file: 0 converted, 1 skipped, 0 failed");
+    EXPECT_EQ(batch::CountsLine(12, 9, 2, 1), "12 files: 9 converted, 2 skipped, 1 failed");
+    EXPECT_EQ(batch::CountsLine(3, 2, 0, 1, Work::Pack), "3 files: 2 packed, 1 failed");
 }
 
 } // namespace

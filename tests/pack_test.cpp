@@ -231,10 +231,10 @@ TEST(PcmPack, ExitStatusAndWhatItSays)
         {"-o plain ok.wav", 2, "pcm-pack: cannot write into plain: not a folder\n"},
         {"--help", 0, "", "Usage: pcm-pack [OPTION]... FILE...\n"},
         {"--vers", 0, "", "pcm-pack " PCM_VERSION "\n"},
-        {"--help >/dev/full", 1, "pcm-pack: cannot write standard output: No space left"},
-        {"--version >/dev/full", 1, "pcm-pack: cannot write standard output: No space left"},
-        {"--help >&-", 1, "pcm-pack: cannot write standard output: Bad file descriptor\n"},
-        {"--version >&-", 1, "pcm-pack: cannot write standard output: Bad file descriptor\n"},
+        {"--help >/dev/full", 1, "pcm-pack: Cannot write standard output: No space left"},
+        {"--version >/dev/full", 1, "pcm-pack: Cannot write standard output: No space left"},
+        {"--help >&-", 1, "pcm-pack: Cannot write standard output: Bad file descriptor\n"},
+        {"--version >&-", 1, "pcm-pack: Cannot write standard output: Bad file descriptor\n"},
         // What it says goes nowhere: a failure, though the file was packed.
         {"ok.wav 2>/dev/full", 1, ""},
         {"none.wav", 1,
@@ -257,7 +257,7 @@ TEST(PcmPack, ExitStatusAndWhatItSays)
          "Done.\nok.wav: converted from 22050 Hz, 1 channel, 16 bits\n"
          "FileName : none.wav\nOutFile  : none.snd\n"
          "pcm-pack: Cannot open none.wav: No such file or directory\n"
-         "2 files: 1 converted, 0 skipped, 1 failed\n"},
+         "2 files: 1 packed, 1 failed\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -373,7 +373,7 @@ TEST(PcmPack, ClosedStandardDescriptorsStayOutOfTheOutput)
 bool holdsTemporaryFile(const TempDir& dir)
 {
     for (const std::string& name : dir.list())
-        if (name.rfind(".pcm-extract-", 0) == 0)
+        if (name.rfind(".pcm-pack-", 0) == 0)
             return true;
     return false;
 }
@@ -466,7 +466,7 @@ TEST(PcmPack, WritesOneStreamToStandardOutput)
     EXPECT_EQ(bad.out, "");
     ToolRun full = RunPcmPack("-c " + Quoted(dir / "a.wav") + " >/dev/full");
     EXPECT_EQ(full.status, 1);
-    EXPECT_NE(full.err.find("pcm-pack: cannot write standard output: No space left on device"),
+    EXPECT_NE(full.err.find("pcm-pack: Cannot write standard output: No space left on device"),
               std::string::npos)
         << full.err;
     // A terminal takes no stream.

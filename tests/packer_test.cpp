@@ -1,9 +1,9 @@
 // The packer's parts: the 8-bit quantiser with its dither, the proof of a stream as it is
 // produced, a packed stream that fails its proof, which never becomes an output, and how an
 // output is committed.
-#include "extract/Packer.h"
-#include "extract/Quantiser.h"
-#include "extract/StreamPacker.h"
+#include "pack/Packer.h"
+#include "pack/Quantiser.h"
+#include "pack/StreamPacker.h"
 #include "support/SoundFiles.h"
 #include "support/Streams.h"
 #include "support/TempDir.h"
@@ -30,7 +30,7 @@ namespace {
 
 Bytes quantise(const std::vector<float>& input, bool dither, std::uint64_t* clipped = nullptr)
 {
-    extract::Quantiser quantiser(dither);
+    pack::Quantiser quantiser(dither);
     Bytes output;
     // In pieces, as the packer gives them.
     for (std::size_t at = 0; at < input.size(); at += 100) {
@@ -91,7 +91,7 @@ TEST(Quantiser, LeavesDigitalSilenceSilent)
             all.insert(all.end(), part.begin(), part.end());
         return all;
     };
-    const std::size_t run = extract::Quantiser::kSilentRun;
+    const std::size_t run = pack::Quantiser::kSilentRun;
     std::vector<float> silence(1000, 0.0f);
     std::vector<float> almost(run - 1, 0.0f); // too short to be silence
     std::vector<float> input = join({silence, sound(500), almost, sound(500), silence});
@@ -125,23 +125,36 @@ TEST(StreamPacker, ProvesWhatTheEncoderPacks)
         s = static_cast<std::uint8_t>(128 + static_cast<int>(random() % 9) - 4);
     for (const Bytes& samples : {noisy, Bytes(1 << 20, 0x80)}) {
         Bytes stream;
-        extract::StreamPacker packer([&](std::span<const std::uint8_t> bytes) {
+        pack::StreamPacker packer([&](std::span<const std::uint8_t> bytes) {
             stream.insert(stream.end(), bytes.begin(), bytes.end());
         });
         for (std::size_t at = 0; at < samples.size(); at += 5000)
             packer.Add(
                 std::span(samples).subspan(at, std::min<std::size_t>(5000, samples.size() - at)));
-        EXPECT_EQ(packer.Finish(), "");
+        EXPECT_EQ(packer.Finish().reason, batch::Reason::None);
         EXPECT_EQ(codec::DecodeStream(stream).samples, samples);
     }
 }
 
-struct Events : extract::BatchEvents {
-    void FileStarted(const extract::FileNames&) override {}
-    void FileEnded(const extract::FileResult& result) override { results.push_back(result); }
+// A batch of packings as pcm-pack runs one; replace: as with -f.
+batch::BatchResult packFiles(const std::vector<AnsiString>& paths, batch::BatchEvents& events,
+                             bool replace = false)
+{
+    batch::BatchOptions options;
+    options.existing = replace ? batch::Existing::Replace : batch::Existing::Refuse;
+    options.program = "pcm-pack";
+    pack::Packer packer;
+    return batch::Batch(options).Run(paths, packer, events);
+}
+
+struct Events : batch::BatchEvents {
+    void FileStarted(const batch::FileNames&) override {}
+    void FileEnded(const batch::FileResult& result) override { results.push_back(result); }
+    void CommitFailed(const batch::FileResult& result) override { lost.push_back(result); }
     void Group() override {}
     void Tenth(int) override {}
-    std::vector<extract::FileResult> results;
+    std::vector<batch::FileResult> results;
+    std::vector<batch::FileResult> lost; // told again, failed at their commit
 };
 
 // A stream that does not decode to its samples, as from a faulty encoder, fails its file and
@@ -156,7 +169,7 @@ TEST(StreamPacker, AStreamThatFailsItsProofIsNeverWritten)
                sine(44100, 2, 440, 0.5, 3));
     struct Case {
         const char* name;
-        extract::testing::ScopedStreamTamper::Tamper tamper;
+        pack::testing::ScopedStreamTamper::Tamper tamper;
         std::string fault;
     } cases[] = {
         {"a byte changed",
@@ -174,10 +187,9 @@ TEST(StreamPacker, AStreamThatFailsItsProofIsNeverWritten)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        extract::testing::ScopedStreamTamper tamper(c.tamper);
+        pack::testing::ScopedStreamTamper tamper(c.tamper);
         Events events;
-        extract::Packer packer({.replace = true});
-        extract::BatchResult batch = packer.PackFiles({dir / "a.wav", dir / "b.wav"}, events);
+        batch::BatchResult batch = packFiles({dir / "a.wav", dir / "b.wav"}, events, true);
         EXPECT_EQ(batch.Failed(), 2u);
         ASSERT_EQ(events.results.size(), 2u);
         EXPECT_TRUE(events.results[0].message.str().starts_with(
@@ -187,11 +199,16 @@ TEST(StreamPacker, AStreamThatFailsItsProofIsNeverWritten)
             << events.results[0].message.str();
         EXPECT_EQ(dir.list(), (std::vector<std::string>{"a.wav", "b.snd", "b.wav"}));
         EXPECT_EQ(readFile(dir / "b.snd"), (Bytes{1, 2, 3}));
-        std::vector<std::uint8_t> stream;
-        extract::FileResult toMemory =
-            packer.PackToMemory(AnsiString(dir / "a.wav"), stream, events);
-        EXPECT_EQ(toMemory.outcome, extract::Outcome::Failed);
-        EXPECT_TRUE(stream.empty());
+        // To a stream, nothing goes out.
+        std::string streamed = dir / "streamed";
+        crt::FILE* stream = crt::fopen(streamed.c_str(), "wb");
+        pack::Packer packer;
+        batch::FileResult toStream =
+            batch::Batch().RunToStream(AnsiString(dir / "a.wav"), stream, packer, events);
+        crt::fclose(stream);
+        EXPECT_EQ(toStream.outcome, batch::Outcome::Failed);
+        EXPECT_TRUE(readFile(streamed).empty());
+        fs::remove(streamed);
     }
 }
 
@@ -241,17 +258,16 @@ TEST(Packer, NeverReplacesAFileThatTakesTheNameAtTheRename)
                     }
                     return call == FileCall::Link ? c.linkFault : 0;
                 });
-            extract::Packer packer({.replace = c.replace});
-            packer.PackFiles({dir / "a.wav"}, events);
+            packFiles({dir / "a.wav"}, events, c.replace);
         }
         ASSERT_EQ(events.results.size(), 1u);
         if (c.kept) {
-            EXPECT_EQ(events.results[0].outcome, extract::Outcome::Failed);
+            EXPECT_EQ(events.results[0].outcome, batch::Outcome::Failed);
             EXPECT_EQ(events.results[0].message.str(),
-                      "Cannot write a.snd: the file exists already; -f replaces it");
+                      "Cannot write a.snd: the file exists already");
             EXPECT_EQ(readFile(dir / "a.snd"), precious);
         } else {
-            EXPECT_EQ(events.results[0].outcome, extract::Outcome::Converted)
+            EXPECT_EQ(events.results[0].outcome, batch::Outcome::Converted)
                 << events.results[0].message.str();
             EXPECT_EQ(codec::DecodeStream(readFile(dir / "a.snd")).samples.size(), 2205u);
         }
@@ -274,7 +290,7 @@ TEST(Packer, FlushesTheDataBeforeTheRenameAndTheFolderOnce)
         std::vector<std::string> calls;
         struct Told : Events {
             std::vector<std::string>* calls;
-            void FileEnded(const extract::FileResult& result) override
+            void FileEnded(const batch::FileResult& result) override
             {
                 calls->push_back("done");
                 Events::FileEnded(result);
@@ -296,17 +312,19 @@ TEST(Packer, FlushesTheDataBeforeTheRenameAndTheFolderOnce)
                     calls.push_back("rename");
                 return 0;
             });
-            extract::Packer packer;
-            packer.PackFiles({dir / "a.wav", dir / "b.wav"}, events);
+            packFiles({dir / "a.wav", dir / "b.wav"}, events);
         }
         EXPECT_EQ(calls,
                   (std::vector<std::string>{"flush data", "close", "rename", "done", "flush data",
                                             "close", "rename", "flush folder", "done"}));
         ASSERT_EQ(events.results.size(), 2u);
-        EXPECT_EQ(events.results[0].outcome, extract::Outcome::Converted);
+        EXPECT_EQ(events.results[0].outcome, batch::Outcome::Converted);
         EXPECT_EQ(events.results[1].outcome,
-                  folderFails ? extract::Outcome::Failed : extract::Outcome::Converted);
+                  folderFails ? batch::Outcome::Failed : batch::Outcome::Converted);
+        // The file told done before the flush is told again.
+        ASSERT_EQ(events.lost.size(), folderFails ? 1u : 0u);
         if (folderFails) {
+            EXPECT_EQ(events.lost[0].message.str(), "Cannot write a.snd: Input/output error");
             EXPECT_EQ(events.results[1].message.str(), "Cannot write b.snd: Input/output error");
         }
         EXPECT_EQ(codec::DecodeStream(readFile(dir / "b.snd")).samples.size(), 2205u);

@@ -4,7 +4,7 @@
 #include "support/Streams.h"
 #include "support/TempDir.h"
 
-#include "extract/Converter.h"
+#include "extract/Extraction.h"
 
 #include <crt/fault_seam.h>
 
@@ -17,9 +17,9 @@
 
 namespace {
 
-class Recorder : public extract::BatchEvents {
+class Recorder : public batch::BatchEvents {
 public:
-    void FileStarted(const extract::FileNames& names) override
+    void FileStarted(const batch::FileNames& names) override
     {
         started = names.input.str() + " -> " + names.output.str();
     }
@@ -30,7 +30,11 @@ public:
         if (onTenth)
             onTenth(tenth);
     }
-    void FileEnded(const extract::FileResult& result) override { ended = result.message.str(); }
+    void FileEnded(const batch::FileResult& result) override { ended = result.message.str(); }
+    void CommitFailed(const batch::FileResult&) override
+    {
+        ADD_FAILURE() << "nothing is committed";
+    }
 
     std::string started;
     std::vector<int> tenths;
@@ -39,17 +43,18 @@ public:
 };
 
 struct StreamRun {
-    extract::FileResult result;
+    batch::FileResult result;
     Bytes written;
 };
 
 StreamRun convertToFile(const std::string& input, const std::string& outputPath, Recorder& events)
 {
     crt::FILE* output = crt::fopen(outputPath.c_str(), "wb");
-    extract::ConvertOptions options;
+    batch::BatchOptions options;
     options.pathsInMessages = true;
-    extract::Converter converter(options);
-    StreamRun run{converter.ConvertToStream(AnsiString(input), output, events), {}};
+    batch::Batch batcher(options);
+    extract::Extraction extraction;
+    StreamRun run{batcher.RunToStream(AnsiString(input), output, extraction, events), {}};
     crt::fclose(output);
     run.written = readFile(outputPath);
     return run;
@@ -62,7 +67,7 @@ TEST(ToAStream, WritesTheWaveFileAConversionToAFileWrites)
     writeFile(dir / "m.snd", mixed.stream);
     Recorder events;
     StreamRun run = convertToFile(dir / "m.snd", dir / "out", events);
-    EXPECT_EQ(run.result.outcome, extract::Outcome::Converted) << run.result.message;
+    EXPECT_EQ(run.result.outcome, batch::Outcome::Converted) << run.result.message;
     EXPECT_EQ(run.written, waveFile(unsignedSamples(mixed.raw)));
     EXPECT_EQ(events.started, "m.snd -> standard output");
     // Each pass is half of the progress.
@@ -98,7 +103,7 @@ TEST(ToAStream, AFileThatChangesBetweenThePassesFails)
                 c.change(dir / "c.snd");
         };
         StreamRun run = convertToFile(dir / "c.snd", dir / "out", events);
-        EXPECT_EQ(run.result.outcome, extract::Outcome::Failed);
+        EXPECT_EQ(run.result.outcome, batch::Outcome::Failed);
         EXPECT_EQ(run.result.message, c.message);
         EXPECT_EQ(events.ended, c.message);
     }
@@ -113,7 +118,7 @@ TEST(ToAStream, AFailedWriteIsTheOutputsFailure)
     });
     Recorder events;
     StreamRun run = convertToFile(dir / "a.snd", dir / "out", events);
-    EXPECT_EQ(run.result.outcome, extract::Outcome::Failed);
+    EXPECT_EQ(run.result.outcome, batch::Outcome::Failed);
     EXPECT_EQ(run.result.message, "Cannot write standard output: Broken pipe");
 }
 
@@ -133,7 +138,7 @@ TEST(ToAStream, OutOfMemoryFailsTheFile)
         });
     Recorder events;
     StreamRun run = convertToFile(dir / "a.snd", dir / "out", events);
-    EXPECT_EQ(run.result.outcome, extract::Outcome::Failed);
+    EXPECT_EQ(run.result.outcome, batch::Outcome::Failed);
     EXPECT_EQ(run.result.message, "Cannot convert " + dir / "a.snd: out of memory");
     EXPECT_EQ(events.ended, run.result.message);
 }

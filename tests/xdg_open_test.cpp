@@ -2,7 +2,7 @@
 // arguments it is given, so that no desktop is needed.
 #include "support/StandInOpener.h"
 
-#include "extract/Signals.h"
+#include "batch/Signals.h"
 
 #include <vcl/XdgOpen.h>
 
@@ -70,7 +70,7 @@ TEST(XdgOpen, TheOpenedProgramStartsWithTheSignalsOfTheStart)
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        extract::HandleSignals();
+        batch::HandleSignals();
         ::_exit(StartXdgOpen("https://pcm-extractor.example.org/") ? 0 : 1);
     }
     int status = 0;

@@ -1,7 +1,7 @@
 // Files dragged onto the main window from a file manager: what is accepted, the WAV files
 // written, the labels shown, and a second drop in the middle of a conversion.
 #include "QtAppTest.h"
-#include "extract/StatusTexts.h"
+#include "batch/Messages.h"
 
 #include <vcl/QtBackend.h>
 
@@ -43,10 +43,10 @@ TEST_F(QtAppTest, DroppedFilesBecomeWavFilesAndTheLabelsShowTheLastOne)
 
     EXPECT_EQ(caption(*Form1->L_FileName), longName);
     EXPECT_EQ(caption(*Form1->L_OutFile), longOut);
-    EXPECT_EQ(caption(*Form1->L_Status), extract::kDoneText);
+    EXPECT_EQ(caption(*Form1->L_Status), batch::kDoneText);
     QWidget* fileName = widget(*Form1->L_FileName);
     EXPECT_EQ(fileName->accessibleName().toStdString(), longName);
-    EXPECT_EQ(widget(*Form1->L_Status)->accessibleName(), extract::kDoneText);
+    EXPECT_EQ(widget(*Form1->L_Status)->accessibleName(), batch::kDoneText);
     // One line as wide as the text, cut off by the window, which keeps its size.
     QFontMetrics metrics(fileName->font());
     EXPECT_EQ(fileName->width(), metrics.horizontalAdvance(QString::fromStdString(longName)));
@@ -150,9 +150,9 @@ TEST_F(QtAppTest, WhileAFileIsConvertedTheWindowRepaintsAndTakesDrops)
         QObject::connect(&poll, &QTimer::timeout, [&] {
             // From the moment the big file is a tenth done on.
             std::string status = caption(*Form1->L_Status);
-            if (!dropped && (caption(*Form1->L_FileName) != "big.snd" ||
-                             !status.starts_with(extract::kProgressPrefix) ||
-                             status == extract::ProgressText(0)))
+            if (!dropped &&
+                (caption(*Form1->L_FileName) != "big.snd" ||
+                 !status.starts_with(batch::kProgressPrefix) || status == batch::ProgressText(0)))
                 return;
             if (!dropped) {
                 dropped = true;
@@ -173,7 +173,7 @@ TEST_F(QtAppTest, WhileAFileIsConvertedTheWindowRepaintsAndTakesDrops)
         EXPECT_EQ(readFile(dir / "after.WAV"),
                   waveFile({0x80, 0xFF, 0x80, 0xFF, 0x80, 0xFF, 0x00}));
         EXPECT_EQ(caption(*Form1->L_FileName), "after.snd");
-        EXPECT_EQ(caption(*Form1->L_Status), extract::kDoneText);
+        EXPECT_EQ(caption(*Form1->L_Status), batch::kDoneText);
     }
 }
 
@@ -255,7 +255,7 @@ TEST_F(QtAppTest, TheAboutWindowOpensDuringAConversionAndTheConversionGoesOnAfte
     QTimer poll;
     poll.setInterval(1);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (clicked || !caption(*Form1->L_Status).starts_with(extract::kProgressPrefix))
+        if (clicked || !caption(*Form1->L_Status).starts_with(batch::kProgressPrefix))
             return;
         clicked = true;
         QTimer::singleShot(0, [&] {
@@ -273,10 +273,10 @@ TEST_F(QtAppTest, TheAboutWindowOpensDuringAConversionAndTheConversionGoesOnAfte
     settle();
     poll.stop();
 
-    EXPECT_TRUE(statusWhileOpen.starts_with(extract::kProgressPrefix)) << statusWhileOpen;
+    EXPECT_TRUE(statusWhileOpen.starts_with(batch::kProgressPrefix)) << statusWhileOpen;
     EXPECT_FALSE(widget(*Form2)->isVisible());
     EXPECT_EQ(readFile(dir / "big.WAV"), waveFile(unsignedSamples(bigRaw)));
-    EXPECT_EQ(caption(*Form1->L_Status), extract::kDoneText);
+    EXPECT_EQ(caption(*Form1->L_Status), batch::kDoneText);
 }
 
 } // namespace

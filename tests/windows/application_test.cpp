@@ -1,7 +1,7 @@
 // The application object on Windows: the error box, the end by the main window's close box, the
 // forms' end.
 #include "WindowsApp.h"
-#include "extract/StatusTexts.h"
+#include "batch/Messages.h"
 
 #include <atomic>
 #include <thread>
@@ -92,7 +92,7 @@ TEST_F(ApplicationTest, AnExceptionFromAHandlerIsShownAndTheLoopGoesOn)
     writeFile(folder / L"after.snd", literalStream({1, 2, 3}));
     HGLOBAL drop = makeDrop({folder / L"after.snd"});
     PostMessageW(mainWindow(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
-    EXPECT_TRUE(pumpUntil([] { return Form1->L_Status->Caption.get() == extract::kDoneText; }));
+    EXPECT_TRUE(pumpUntil([] { return Form1->L_Status->Caption.get() == batch::kDoneText; }));
     EXPECT_EQ(readFile(folder / L"after.WAV"), waveFile(unsignedSamples({1, 2, 3})));
 }
 

@@ -1,6 +1,6 @@
 // Files dropped the way the shell drops them: one WM_DROPFILES with a DROPFILES block.
 #include "WindowsApp.h"
-#include "extract/StatusTexts.h"
+#include "batch/Messages.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ TEST_F(DropTest, ConvertsEveryFileOfTheDropBesideItAndShowsTheLast)
         << "the main window is a drop target";
     HGLOBAL drop = makeDrop({first, second});
     ASSERT_TRUE(PostMessageW(mainWindow(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0));
-    ASSERT_TRUE(pumpUntil([] { return Form1->L_Status->Caption.get() == extract::kDoneText; }));
+    ASSERT_TRUE(pumpUntil([] { return Form1->L_Status->Caption.get() == batch::kDoneText; }));
 
     EXPECT_EQ(readFile(folder / L"one.WAV"), waveFile(unsignedSamples(shortRaw)));
     EXPECT_EQ(readFile(folder / L"\x65E5\x672C\x8A9E\x306E\x97F3.WAV"),
@@ -38,7 +38,7 @@ TEST_F(DropTest, ConvertsEveryFileOfTheDropBesideItAndShowsTheLast)
     // What the label windows carry, read back through the wide API.
     EXPECT_EQ(windowText(windowOf(*Form1->L_FileName)), shownIn);
     EXPECT_EQ(windowText(windowOf(*Form1->L_OutFile)), shownOut);
-    EXPECT_EQ(utf8(windowText(windowOf(*Form1->L_Status))), extract::kDoneText);
+    EXPECT_EQ(utf8(windowText(windowOf(*Form1->L_Status))), batch::kDoneText);
 
     EXPECT_EQ(GlobalFlags(drop), static_cast<UINT>(GMEM_INVALID_HANDLE))
         << "the drop is released once the form has handled it";

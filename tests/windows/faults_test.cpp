@@ -3,11 +3,11 @@
 // line, and no file is changed or left behind. And lengths past what 32 bits count.
 #include "WindowsApp.h"
 
-#include "extract/Converter.h"
-#include "extract/FileChecks.h"
-#include "extract/OutputName.h"
-#include "extract/Signals.h"
-#include "extract/StatusTexts.h"
+#include "batch/FileChecks.h"
+#include "batch/Messages.h"
+#include "batch/OutputName.h"
+#include "batch/Signals.h"
+#include "extract/Extraction.h"
 
 #include <crt/fault_seam.h>
 #include <crt/process.h>
@@ -184,7 +184,7 @@ TEST_F(ReplaceTest, AnEarlierLongerOutputIsReplacedWhole)
     HGLOBAL drop = makeDrop({folder / L"a.snd"});
     ASSERT_TRUE(PostMessageW(mainWindow(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0));
     pump();
-    EXPECT_EQ(Form1->L_Status->Caption.get(), extract::kDoneText);
+    EXPECT_EQ(Form1->L_Status->Caption.get(), batch::kDoneText);
     EXPECT_EQ(readFile(folder / L"a.WAV"), waveFile(unsignedSamples(raw)));
     EXPECT_EQ(folder.list(), (std::vector<std::wstring>{L"a.WAV", L"a.snd"}));
 }
@@ -260,7 +260,7 @@ TEST_F(ReplaceTest, ANestedDropOfTheSameNameInOtherLettersIsRefused)
 // next file of the drop is not begun: nothing is created that the clean-up would miss.
 TEST_F(ReplaceTest, AnEndingSessionTakesTheTemporaryFile)
 {
-    extract::HandleSignals();
+    batch::HandleSignals();
     Application->OnEndSession = [] { crt::cleanUpForEnding(); };
     HWND status = windowOf(*Form1->L_Status);
     statusTexts.clear();
@@ -355,13 +355,14 @@ TEST_F(ReplaceTest, TheDataIsFlushedBeforeTheRename)
     }
 }
 
-class NoEvents : public extract::BatchEvents {
+class NoEvents : public batch::BatchEvents {
 public:
-    void FileStarted(const extract::FileNames&) override {}
+    void FileStarted(const batch::FileNames&) override {}
     void Group() override {}
     void Tenth(int) override {}
-    void FileEnded(const extract::FileResult& result) override { results.push_back(result); }
-    std::vector<extract::FileResult> results;
+    void FileEnded(const batch::FileResult& result) override { results.push_back(result); }
+    void CommitFailed(const batch::FileResult& result) override { results.push_back(result); }
+    std::vector<batch::FileResult> results;
 };
 
 // With -n a file that takes the output's name while the output is written is kept: the rename
@@ -377,10 +378,11 @@ TEST(KeepTest, AFileThatAppearsAtTheOutputNameIsKept)
         return 0;
     });
     NoEvents events;
-    extract::Converter converter({.outputFolder = AnsiString(), .keepExisting = true});
-    converter.ConvertFiles({AnsiString(utf8(folder / L"n.snd"))}, events);
+    batch::Batch batcher({.outputFolder = AnsiString(), .existing = batch::Existing::Keep});
+    extract::Extraction extraction;
+    batcher.Run({AnsiString(utf8(folder / L"n.snd"))}, extraction, events);
     ASSERT_EQ(events.results.size(), 1u);
-    EXPECT_EQ(events.results[0].outcome, extract::Outcome::Kept);
+    EXPECT_EQ(events.results[0].outcome, batch::Outcome::Kept);
     EXPECT_EQ(events.results[0].message, "Skipped n.snd: n.WAV exists already");
     EXPECT_EQ(readFile(folder / L"n.WAV"), (Bytes{'p', 'r', 'e', 'c'}));
     EXPECT_EQ(folder.list(), (std::vector<std::wstring>{L"n.WAV", L"n.snd"}));
@@ -413,9 +415,9 @@ TEST(Lengths, AreTakenWithSixtyFourBits)
         CloseHandle(file);
 
         AnsiString input(utf8(path));
-        AnsiString output = extract::OutputName(input);
-        extract::CheckedFile checked =
-            extract::CheckFile(input, output, extract::NamesOf(input, output));
+        AnsiString output = batch::OutputName(input);
+        batch::CheckedFile checked =
+            extract::CheckFile(input, output, batch::NamesOf(input, output));
         EXPECT_EQ(checked.failure, c.failure);
         if (checked.failure.IsEmpty()) {
             EXPECT_EQ(checked.length, static_cast<std::uint32_t>(c.size));

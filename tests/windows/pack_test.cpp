@@ -135,8 +135,7 @@ TEST(PackTest, TakesJapaneseNamesAndWildcards)
     DeleteFileW((folder / (japanese + L".snd")).c_str());
     ToolRun matched = pack(L"*.wav", folder / L"");
     EXPECT_EQ(matched.status, 0u) << matched.err;
-    EXPECT_TRUE(matched.err.ends_with("2 files: 2 converted, 0 skipped, 0 failed\n"))
-        << matched.err;
+    EXPECT_TRUE(matched.err.ends_with("2 files: 2 packed, 0 failed\n")) << matched.err;
     // A wildcard in quotes is no wildcard; "/?" asks for help.
     ToolRun quoted = pack(L"\"*.wav\"", folder / L"");
     EXPECT_EQ(quoted.status, 1u);

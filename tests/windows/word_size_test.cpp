@@ -1,7 +1,7 @@
 // What depends on the build's word size: the message fields that carry handles and pointers,
 // and file lengths past what 32 bits hold.
 #include "WindowsApp.h"
-#include "extract/StatusTexts.h"
+#include "batch/Messages.h"
 
 #include <crt/files.h>
 #include <crt/stream.h>
@@ -39,7 +39,7 @@ TEST_F(DropHandleTest, AHandleInWParamReachesTheWindowWhole)
     WPARAM wParam = reinterpret_cast<WPARAM>(drop);
     EXPECT_EQ(reinterpret_cast<HGLOBAL>(wParam), drop);
     SendMessageW(mainWindow(), WM_DROPFILES, wParam, 0);
-    EXPECT_EQ(Form1->L_Status->Caption.get(), extract::kDoneText);
+    EXPECT_EQ(Form1->L_Status->Caption.get(), batch::kDoneText);
     EXPECT_EQ(readFile(folder / L"h.WAV"), waveFile(unsignedSamples({7, 8, 9})));
 }
 

@@ -1,7 +1,7 @@
 // Files dragged onto the main window by a Linux program, through the X server and wine's own
 // drag and drop: run by x-drag-under-wine.sh, which does the drag once both files are there.
 #include "WindowsApp.h"
-#include "extract/StatusTexts.h"
+#include "batch/Messages.h"
 
 #include <cstdlib>
 
@@ -34,7 +34,7 @@ TEST_F(XDragTest, FilesDraggedFromAnotherProgramAreConvertedUnderTheirOwnNames)
 
     // The drag brings the plain name first, the Japanese one last.
     ASSERT_TRUE(pumpUntil([&] {
-        return Form1->L_Status->Caption.get() == extract::kDoneText &&
+        return Form1->L_Status->Caption.get() == batch::kDoneText &&
                windowText(windowOf(*Form1->L_FileName)) == japanese;
     }));
 
@@ -44,7 +44,7 @@ TEST_F(XDragTest, FilesDraggedFromAnotherProgramAreConvertedUnderTheirOwnNames)
     // The labels, as their windows carry them: the texts they draw with the wide calls.
     EXPECT_EQ(windowText(windowOf(*Form1->L_OutFile)),
               L"\x65E5\x672C\x8A9E\x30D5\x30A1\x30A4\x30EB.WAV");
-    EXPECT_EQ(utf8(windowText(windowOf(*Form1->L_Status))), extract::kDoneText);
+    EXPECT_EQ(utf8(windowText(windowOf(*Form1->L_Status))), batch::kDoneText);
     EXPECT_EQ(Form1->LastDrop.Failed(), 0u);
 }
 

@@ -1,7 +1,7 @@
 // Files dragged onto the main window by another program through the X server, as a user drags
 // them from a file manager: the names' bytes arrive whole, however they are encoded.
 #include "XSession.h"
-#include "extract/StatusTexts.h"
+#include "batch/Messages.h"
 #include "gui/QtAppTest.h"
 
 #include <vcl/QtBackend.h>
@@ -67,7 +67,7 @@ TEST_F(QtAppTest, FilesDraggedFromAnotherProgramAreConvertedUnderTheirOwnNames)
     ASSERT_TRUE(pumpUntil([&] { return source.state() == QProcess::NotRunning; }));
     EXPECT_EQ(source.readAllStandardOutput().trimmed(), "copy");
     ASSERT_TRUE(pumpUntil([] {
-        return caption(*Form1->L_Status) == extract::kDoneText &&
+        return caption(*Form1->L_Status) == batch::kDoneText &&
                caption(*Form1->L_FileName) != "none.";
     }));
 
@@ -82,7 +82,7 @@ TEST_F(QtAppTest, FilesDraggedFromAnotherProgramAreConvertedUnderTheirOwnNames)
     EXPECT_EQ(caption(*Form1->L_FileName), shown);
     EXPECT_EQ(caption(*Form1->L_OutFile), "\\xE9t\\xE9.WAV");
     EXPECT_EQ(widget(*Form1->L_FileName)->accessibleName(), QString::fromStdString(shown));
-    EXPECT_EQ(widget(*Form1->L_Status)->accessibleName(), extract::kDoneText);
+    EXPECT_EQ(widget(*Form1->L_Status)->accessibleName(), batch::kDoneText);
     EXPECT_EQ(shownNames, (std::vector<std::string>{japanese, shown}));
     EXPECT_EQ(Form1->LastDrop.Failed(), 0u);
 }
