@@ -1,6 +1,7 @@
 #include "cli/ToolStart.h"
 
 #include "cli/Console.h"
+#include "cli/TerminalView.h"
 
 #include <batch/Messages.h>
 
@@ -9,11 +10,13 @@
 
 #include <crt/files.h>
 #include <crt/process.h>
+#include <crt/stream.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 
 namespace {
@@ -87,6 +90,32 @@ int ToolStart::CannotWriteOutput(int code)
 {
     messages_.Error(batch::CannotWriteStandardOutput(code).view());
     return Finish(1);
+}
+
+int ToolStart::RunToStandardOutput(const AnsiString& file, batch::Batch& batch, batch::Job& job,
+                                   bool quiet, const char* read, const char* written)
+{
+    bool fromStandardInput = file == "-";
+    if (std::optional<int> status = CheckStandardStreams(fromStandardInput, read, written))
+        return *status;
+    if (fromStandardInput)
+        MakeBinary(stdin);
+    crt::FILE* output = crt::fdopen(1, "wb");
+    if (output == nullptr)
+        return CannotWriteOutput(errno);
+    batch::FileResult result;
+    {
+        TerminalView view(messages_, PrepareProgressLine(stderr), quiet, job.DoneToInput());
+        std::optional<AnsiString> path;
+        if (!fromStandardInput)
+            path = file;
+        result = batch.RunToStream(path, output, job, view);
+    }
+    bool closed = crt::fclose(output) == 0;
+    if (!closed && result.outcome == batch::Outcome::Converted)
+        messages_.Error(batch::CannotWriteStandardOutput(errno).view());
+    bool failed = result.outcome == batch::Outcome::Failed || !closed;
+    return Finish(failed ? 1 : 0);
 }
 
 int ToolStart::Run(const std::function<int()>& work)

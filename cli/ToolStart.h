@@ -7,6 +7,8 @@
 #include "cli/Messages.h"
 #include "cli/ToolCommandLine.h"
 
+#include <batch/Batch.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -54,6 +56,13 @@ public:
 
     // Says that standard output cannot be written, for the error code; status 1.
     int CannotWriteOutput(int code);
+
+    // One file, or "-" for standard input, taken by the batch's job into standard output, its
+    // progress and outcome shown as a batch's are (quiet: only failures and warnings). read and
+    // written: what goes in and out, as the refusals of a terminal name them. The status to end
+    // with.
+    int RunToStandardOutput(const AnsiString& file, batch::Batch& batch, batch::Job& job,
+                            bool quiet, const char* read, const char* written);
 
     // Runs the program's work; what it throws ends the run as a failure.
     int Run(const std::function<int()>& work);

@@ -10,9 +10,6 @@
 #include <batch/Signals.h>
 #include <extract/Extraction.h>
 
-#include <crt/stream.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <optional>
 
@@ -30,35 +27,6 @@ batch::BatchOptions batchOptions(const CommandLine& line)
     return options;
 }
 
-// One file, or standard input, to standard output.
-int convertToStandardOutput(const CommandLine& line, ToolStart& start)
-{
-    Messages& messages = start.Said();
-    const AnsiString& file = line.files.front();
-    bool fromStandardInput = file == "-";
-    if (std::optional<int> status =
-            start.CheckStandardStreams(fromStandardInput, "a stream", "a WAV file"))
-        return *status;
-    crt::FILE* output = crt::fdopen(1, "wb");
-    if (output == nullptr)
-        return start.CannotWriteOutput(errno);
-    batch::Batch batch(batchOptions(line));
-    extract::Extraction extraction;
-    batch::FileResult result;
-    {
-        TerminalView view(messages, PrepareProgressLine(stderr), line.quiet);
-        std::optional<AnsiString> path;
-        if (!fromStandardInput)
-            path = file;
-        result = batch.RunToStream(path, output, extraction, view);
-    }
-    bool written = crt::fclose(output) == 0;
-    if (!written && result.outcome == batch::Outcome::Converted)
-        messages.Error(batch::CannotWriteStandardOutput(errno).view());
-    bool failed = result.outcome == batch::Outcome::Failed || !written;
-    return start.Finish(failed ? 1 : 0);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -71,11 +39,12 @@ int main(int argc, char** argv)
 
     batch::HandleSignals();
     return start.Run([&] {
-        if (line.toStandardOutput)
-            return convertToStandardOutput(line, start);
-        TerminalView view(messages, PrepareProgressLine(stderr), line.quiet);
         batch::Batch batch(batchOptions(line));
         extract::Extraction extraction;
+        if (line.toStandardOutput)
+            return start.RunToStandardOutput(line.files.front(), batch, extraction, line.quiet,
+                                             "a stream", "a WAV file");
+        TerminalView view(messages, PrepareProgressLine(stderr), line.quiet);
         batch::BatchResult result = batch.Run(line.files, extraction, view);
         view.BatchEnded(result);
         return start.Finish(result.Failed() > 0 ? 1 : 0);

@@ -10,9 +10,6 @@
 #include <batch/Signals.h>
 #include <pack/Packer.h>
 
-#include <crt/stream.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <optional>
 
@@ -33,37 +30,6 @@ batch::BatchOptions batchOptions(const PackCommandLine& line)
     return options;
 }
 
-// One file, or standard input, to standard output: packed and proven whole before a byte goes
-// out.
-int packToStandardOutput(const PackCommandLine& line, pack::Packer& packer, ToolStart& start)
-{
-    Messages& messages = start.Said();
-    const AnsiString& file = line.files.front();
-    bool fromStandardInput = file == "-";
-    if (std::optional<int> status =
-            start.CheckStandardStreams(fromStandardInput, "a sound file", "a stream"))
-        return *status;
-    if (fromStandardInput)
-        MakeBinary(stdin);
-    crt::FILE* output = crt::fdopen(1, "wb");
-    if (output == nullptr)
-        return start.CannotWriteOutput(errno);
-    batch::Batch batch(batchOptions(line));
-    batch::FileResult result;
-    {
-        TerminalView view(messages, PrepareProgressLine(stderr), line.quiet, batch::Work::Pack);
-        std::optional<AnsiString> path;
-        if (!fromStandardInput)
-            path = file;
-        result = batch.RunToStream(path, output, packer, view);
-    }
-    bool written = crt::fclose(output) == 0;
-    if (!written && result.outcome == batch::Outcome::Converted)
-        messages.Error(batch::CannotWriteStandardOutput(errno).view());
-    bool failed = result.outcome == batch::Outcome::Failed || !written;
-    return start.Finish(failed ? 1 : 0);
-}
-
 int run(int argc, char** argv)
 {
     ToolStart start("pcm-pack");
@@ -78,11 +44,13 @@ int run(int argc, char** argv)
     pack::Packer packer(options);
     batch::HandleSignals();
     return start.Run([&] {
+        batch::Batch batch(batchOptions(line));
+        // The whole stream is packed and proven before a byte of it goes out.
         if (line.toStandardOutput)
-            return packToStandardOutput(line, packer, start);
+            return start.RunToStandardOutput(line.files.front(), batch, packer, line.quiet,
+                                             "a sound file", "a stream");
         TerminalView view(messages, PrepareProgressLine(stderr), line.quiet, batch::Work::Pack,
                           kExistsHint);
-        batch::Batch batch(batchOptions(line));
         batch::BatchResult result = batch.Run(line.files, packer, view);
         view.BatchEnded(result);
         return start.Finish(result.Failed() > 0 ? 1 : 0);
