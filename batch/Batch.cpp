@@ -21,6 +21,8 @@ struct BatchRun {
     // What the run wrote so far, by identity, and the input each came from as the messages name
     // it: a later file of the run does not replace it, whatever name it is reached by.
     std::unordered_map<crt::FileId, AnsiString, crt::FileIdHash> written;
+    // The input each of those came from, by identity.
+    std::unordered_map<crt::FileId, crt::FileId, crt::FileIdHash> inputs;
     FolderFlushes flushes;
     // The files whose outputs have their names, until their folders are flushed: should that
     // fail, each of them fails.
@@ -36,6 +38,16 @@ Message systemFailure(Reason reason, const FileNames& said, int code, Work work)
                           : Message(reason, said, code, work);
 }
 
+// Whether the output with that identity was written in this run from the file at path.
+bool writtenFrom(const BatchRun& run, const crt::FileId& output, const AnsiString& path)
+{
+    auto earlier = run.inputs.find(output);
+    if (earlier == run.inputs.end())
+        return false;
+    std::optional<crt::PathInfo> input = crt::pathInfo(path.c_str());
+    return input && input->id == earlier->second;
+}
+
 } // namespace
 
 void FileTask::Fail(Message why)
@@ -44,6 +56,27 @@ void FileTask::Fail(Message why)
     result_.message = std::move(why);
     result_.warning = AnsiString();
     result_.note = AnsiString();
+}
+
+void FileTask::keep(Message why)
+{
+    result_.outcome = Outcome::Kept;
+    result_.message = std::move(why);
+    result_.warning = AnsiString();
+    result_.note = AnsiString();
+}
+
+// Whether the stream is a file that the input is too (standard output appended to the input,
+// say): what is written would land in what is read.
+bool FileTask::outputIsInput(const CheckedFile& checked) const
+{
+    std::optional<crt::PathInfo> output = crt::descriptorInfo(crt::fileno(stream_));
+    if (!output || !output->isRegular)
+        return false;
+    if (input_)
+        return output->id == checked.entry.input;
+    std::optional<crt::PathInfo> input = crt::descriptorInfo(0);
+    return input && input->isRegular && input->id == output->id;
 }
 
 const AnsiString* FileTask::writtenAtOutput(const std::optional<crt::PathInfo>& there) const
@@ -65,6 +98,10 @@ bool FileTask::folderAtOutput() const
 
 bool FileTask::TakeInput(CheckedFile& checked)
 {
+    if (checked.failure.IsEmpty() && run_ == nullptr && outputIsInput(checked)) {
+        checked.failure = {Reason::OutputIsInput, said_, 0, work_};
+        checked.input.reset();
+    }
     if (checked.failure.IsEmpty() && run_ != nullptr) {
         CheckOutput(outputPath_, said_, checked, work_, &seen_);
         if (checked.failure.IsEmpty() && checked.entry.existingOutput &&
@@ -73,8 +110,13 @@ bool FileTask::TakeInput(CheckedFile& checked)
             checked.input.reset();
         }
         if (checked.failure.IsEmpty() && inUse_.Conflicts(checked.entry)) {
-            checked.failure = {Reason::InUse, said_, 0, work_};
             checked.input.reset();
+            // What the conversion in progress writes already: the file is taken once.
+            if (inUse_.Converting(checked.entry)) {
+                keep({Reason::BeingConverted, said_});
+                return false;
+            }
+            checked.failure = {Reason::InUse, said_, 0, work_};
         }
     }
     if (!checked.failure.IsEmpty()) {
@@ -175,7 +217,11 @@ TakenFile Batch::runFile(const AnsiString& path, Job& job, BatchEvents& events, 
         task.seen_.info = crt::linkInfo(task.outputPath_.c_str());
         task.seen_.error = task.seen_.info ? 0 : errno;
         if (const AnsiString* from = task.writtenAtOutput(task.seen_.info)) {
-            task.Fail({Reason::AlreadyWritten, task.said_, *from, task.work_});
+            // Written from this very file, named otherwise (a.snd ./a.snd): it is taken once.
+            if (writtenFrom(run, task.seen_.info->id, *task.input_))
+                task.keep({Reason::NamedTwice, task.said_});
+            else
+                task.Fail({Reason::AlreadyWritten, task.said_, *from, task.work_});
         } else if (options_.existing == Existing::Keep && task.seen_.info &&
                    !task.folderAtOutput()) {
             result.outcome = Outcome::Kept;
@@ -189,8 +235,11 @@ TakenFile Batch::runFile(const AnsiString& path, Job& job, BatchEvents& events, 
     }
     task.claim_.reset();
     std::string folder;
-    if (result.outcome == Outcome::Converted && task.output_.Committed())
+    if (std::optional<crt::FileId> committed = task.output_.Committed();
+        committed && result.outcome == Outcome::Converted) {
         folder = ExtractFilePath(task.outputPath_).str();
+        run.inputs.emplace(*committed, task.entry_.input);
+    }
     return {std::move(result), task.said_, std::move(folder)};
 }
 

@@ -107,6 +107,9 @@ private:
         : options_(options), inUse_(inUse), run_(run), work_(work), events_(events)
     {}
     void commit();
+    // The file is skipped, not failed: why says so.
+    void keep(Message why);
+    bool outputIsInput(const CheckedFile& checked) const;
     const AnsiString* writtenAtOutput(const std::optional<crt::PathInfo>& there) const;
     bool folderAtOutput() const;
 

@@ -41,6 +41,24 @@ CheckedFile OpenInput(const AnsiString& path, const FileNames& said, Work work)
     return checked;
 }
 
+CheckedFile OpenStandardInput(std::uint64_t most, const FileNames& said, Work work)
+{
+    crt::SpoolFailure failed = crt::SpoolFailure::None;
+    CheckedFile checked;
+    checked.input.reset(crt::fspool(0, most, &failed));
+    if (!checked.input) {
+        if (errno == ENOMEM)
+            return refused({Reason::OutOfMemory, said, 0, work});
+        return refused(
+            {failed == crt::SpoolFailure::Keep ? Reason::SpoolFailed : Reason::ReadFailed, said,
+             errno});
+    }
+    checked.length = crt::fileLength(crt::fileno(checked.input.get()));
+    if (checked.length < 0)
+        return refused({Reason::ReadFailed, said, errno});
+    return checked;
+}
+
 void CheckOutput(const AnsiString& outputPath, const FileNames& said, CheckedFile& checked,
                  Work work, const NameSeen* outputSeen)
 {

@@ -40,6 +40,10 @@ struct NameSeen {
 // is done to it. Fills failure, or input, length and entry.input. The messages name the files
 // by said: their shown names or their paths.
 CheckedFile OpenInput(const AnsiString& path, const FileNames& said, Work work);
+// The process's standard input, where it can be read more than once and sought (crt::fspool):
+// a pipe copied into the temporary folder up to most bytes, a file read as it is. Fills failure,
+// or input and length (entry stays empty: standard input is no file of the batch's).
+CheckedFile OpenStandardInput(std::uint64_t most, const FileNames& said, Work work);
 // That writing the output of an input that opened harms nothing. Fills checked.failure (and
 // closes the input), or checked.entry's output and existing output. outputSeen: a look at the
 // output's name just taken, which spares another where it tells all (no file, a regular file).

@@ -47,6 +47,14 @@ bool FilesInUse::Conflicts(const Entry& candidate) const
     return false;
 }
 
+bool FilesInUse::Converting(const Entry& candidate) const
+{
+    for (const Entry& entry : entries_)
+        if (entry.input == candidate.input && entry.output.SameAs(candidate.output))
+            return true;
+    return false;
+}
+
 void FilesInUse::Written(const crt::FileId& id, const AnsiString& from)
 {
     if (!entries_.empty())

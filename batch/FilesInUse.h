@@ -51,6 +51,9 @@ public:
     // Whether converting this input to this output would touch a file in use: what exists at
     // the output's name by its identity, an output not written yet by its folder and name.
     bool Conflicts(const Entry& candidate) const;
+    // Whether a conversion in progress is converting this very input into this output, so that
+    // taking it again would only repeat that conversion.
+    bool Converting(const Entry& candidate) const;
     // Notes an output just written, for the conversions in progress; nothing when none is.
     void Written(const crt::FileId& id, const AnsiString& from);
 

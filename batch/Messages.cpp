@@ -41,6 +41,8 @@ AnsiString wordingOf(Reason reason, const FileNames& said, int code, const AnsiS
         return cannot(done, x, "larger than 4 GB");
     case Reason::ReplacesInput:
         return cannot(done, x, "its output would replace it");
+    case Reason::OutputIsInput:
+        return cannot(done, x, "standard output is the same file");
     case Reason::AlreadyWritten:
         return cannot(done, x, y + " was already written from " + quoted);
     case Reason::InUse:
@@ -65,6 +67,10 @@ AnsiString wordingOf(Reason reason, const FileNames& said, int code, const AnsiS
         return cannot("read", x, "the file ends before its last sample");
     case Reason::SoundReadFailed:
         return cannot("read", x, quoted);
+    case Reason::SpoolFailed:
+        return cannot("read", x,
+                      "cannot keep a copy in the temporary folder: " +
+                          AnsiString(crt::errorText(code)));
     case Reason::NotASound:
         return cannot("read", x + " as a sound file", quoted);
     case Reason::NotAFileAddress:
@@ -83,6 +89,10 @@ AnsiString wordingOf(Reason reason, const FileNames& said, int code, const AnsiS
         return x + " is a WAV file already";
     case Reason::Kept:
         return "Skipped " + x + ": " + y + " exists already";
+    case Reason::NamedTwice:
+        return "Skipped " + x + ": named twice";
+    case Reason::BeingConverted:
+        return "Skipped " + x + ": the conversion in progress is converting it";
     }
     return AnsiString();
 }
@@ -107,6 +117,11 @@ std::ostream& operator<<(std::ostream& out, const Message& message)
 AnsiString CannotWriteStandardOutput(int code)
 {
     return cannot("write", "standard output", crt::errorText(code));
+}
+
+AnsiString CannotReadStandardInput(int code)
+{
+    return cannot("read", "standard input", crt::errorText(code));
 }
 
 AnsiString CutStreamWarning(const FileNames& said)
@@ -141,8 +156,11 @@ AnsiString CountsLine(std::size_t files, std::size_t converted, std::size_t skip
                       std::size_t failed, Work work)
 {
     AnsiString counted = number(files) + (files == 1 ? " file: " : " files: ");
-    if (work == Work::Pack)
+    if (work == Work::Pack && skipped == 0)
         return counted + number(converted) + " packed, " + number(failed) + " failed";
+    if (work == Work::Pack)
+        return counted + number(converted) + " packed, " + number(skipped) + " skipped, " +
+               number(failed) + " failed";
     return counted + number(converted) + " converted, " + number(skipped) + " skipped, " +
            number(failed) + " failed";
 }

@@ -36,6 +36,7 @@ enum class Reason : unsigned char {
     EmptyInput,      // it is empty (standard input)
     TooLarge,        // larger than 4 GB
     ReplacesInput,   // its output would replace it
+    OutputIsInput,   // standard output is the same file
     AlreadyWritten,  // Y was already written from Z
     InUse,           // the conversion in progress is using it
     DecodesTooLarge, // it decodes to more than a WAV file can hold
@@ -50,6 +51,7 @@ enum class Reason : unsigned char {
     Changed,         // the file changed while it was read
     EndsEarly,       // the file ends before its last sample
     SoundReadFailed, // ... (the sound library's words)
+    SpoolFailed,     // cannot keep a copy in the temporary folder: ...
     NotASound,       // Cannot read X as a sound file: ...
     // Cannot open X: ... (an item of a drop that names no file here)
     NotAFileAddress,   // not the address of a file
@@ -62,6 +64,10 @@ enum class Reason : unsigned char {
     // Of their own shape.
     WaveFile, // X is a WAV file already
     Kept,     // Skipped X: Y exists already
+    // Skipped X: ... (taken once: another file of the batch, or the conversion in progress,
+    // converts it into the same output)
+    NamedTwice,     // named twice
+    BeingConverted, // the conversion in progress is converting it
 };
 
 // What is done to the input, as the sentences name it: "Cannot convert X: ...", "Cannot pack
@@ -102,6 +108,8 @@ std::ostream& operator<<(std::ostream& out, const Message& message);
 // Standard output as the sentences name it, when it cannot be written: "Cannot write standard
 // output: Broken pipe".
 AnsiString CannotWriteStandardOutput(int code);
+// And standard input: "Cannot read standard input: Bad file descriptor".
+AnsiString CannotReadStandardInput(int code);
 
 // The warnings of a file that was converted or packed.
 // "X: the stream ends inside a token; the file may be cut short".
@@ -125,8 +133,8 @@ inline constexpr const char* kDoneText = "Done.";
 // The closing line of a batch of more than one file in which any failed: "Done. 1 of 3 files
 // failed: <the failure>", or "Done. 2 of 3 files failed.".
 AnsiString FailureSummary(std::size_t failed, std::size_t files, const Message& last);
-// "3 files: 1 converted, 1 skipped, 1 failed"; for the packer, which skips none, "3 files: 2
-// packed, 1 failed".
+// "3 files: 1 converted, 1 skipped, 1 failed"; for the packer, which skips only a file named
+// twice, "3 files: 2 packed, 1 failed", or "3 files: 1 packed, 1 skipped, 1 failed".
 AnsiString CountsLine(std::size_t files, std::size_t converted, std::size_t skipped,
                       std::size_t failed, Work work = Work::Convert);
 

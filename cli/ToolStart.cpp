@@ -21,8 +21,39 @@
 
 namespace {
 
+constexpr unsigned kStandardInput = 1u << 0;
 constexpr unsigned kStandardOutput = 1u << 1;
 constexpr unsigned kStandardError = 1u << 2;
+
+// Whether the stream's writes met a pipe that nobody reads, where that ends the process.
+bool metClosedPipe(const crt::FILE* output)
+{
+    return crt::errorCode(output) == EPIPE && crt::closedPipeEnds();
+}
+
+// A filter's events as the view shows them, but for the end of a file whose output met a closed
+// pipe: a filter ends there quietly, as that pipe's signal would have ended it.
+class QuietOnClosedPipe : public batch::BatchEvents {
+public:
+    QuietOnClosedPipe(batch::BatchEvents& shown, const crt::FILE* output)
+        : shown_(shown), output_(output)
+    {}
+    void FileStarted(const batch::FileNames& names) override { shown_.FileStarted(names); }
+    void Group() override { shown_.Group(); }
+    bool TellsGroups() const override { return shown_.TellsGroups(); }
+    void Tenth(int tenth) override { shown_.Tenth(tenth); }
+    void FileEnded(const batch::FileResult& result) override
+    {
+        if (!metClosedPipe(output_))
+            shown_.FileEnded(result);
+    }
+    void CommitFailed(const batch::FileResult& result) override { shown_.CommitFailed(result); }
+    void WaitingForDisk() override { shown_.WaitingForDisk(); }
+
+private:
+    batch::BatchEvents& shown_;
+    const crt::FILE* output_;
+};
 
 } // namespace
 
@@ -71,6 +102,10 @@ std::optional<int> ToolStart::CheckOutputFolder(const ToolCommandLine& line)
 std::optional<int> ToolStart::CheckStandardStreams(bool fromStandardInput, const char* read,
                                                    const char* written)
 {
+    if (fromStandardInput && (closed_ & kStandardInput) != 0) {
+        messages_.Error(batch::CannotReadStandardInput(EBADF).view());
+        return Finish(1);
+    }
     if (fromStandardInput && IsTerminal(stdin)) {
         messages_.Error(std::string("standard input is a terminal; ") + read +
                         " is read from a file or a pipe");
@@ -104,14 +139,21 @@ int ToolStart::RunToStandardOutput(const AnsiString& file, batch::Batch& batch, 
     if (output == nullptr)
         return CannotWriteOutput(errno);
     batch::FileResult result;
+    bool closedPipe = false;
     {
         TerminalView view(messages_, PrepareProgressLine(stderr), quiet, job.DoneToInput());
+        QuietOnClosedPipe events(view, output);
         std::optional<AnsiString> path;
         if (!fromStandardInput)
             path = file;
-        result = batch.RunToStream(path, output, job, view);
+        result = batch.RunToStream(path, output, job, events);
+        closedPipe = metClosedPipe(output);
     }
     bool closed = crt::fclose(output) == 0;
+    if (closedPipe) {
+        messages_.Flush();
+        crt::endByClosedPipe();
+    }
     if (!closed && result.outcome == batch::Outcome::Converted)
         messages_.Error(batch::CannotWriteStandardOutput(errno).view());
     bool failed = result.outcome == batch::Outcome::Failed || !closed;

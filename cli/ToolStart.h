@@ -49,8 +49,9 @@ public:
     // An output folder given must be a folder that is there.
     std::optional<int> CheckOutputFolder(const ToolCommandLine& line);
 
-    // One file to standard output: neither stream a terminal, standard output open. read and
-    // written: what goes in and out ("a stream", "a WAV file"). The status to end with, or none.
+    // One file to standard output: neither stream a terminal, both open (standard input where it
+    // is read). read and written: what goes in and out ("a stream", "a WAV file"). The status to
+    // end with, or none.
     std::optional<int> CheckStandardStreams(bool fromStandardInput, const char* read,
                                             const char* written);
 
@@ -60,7 +61,8 @@ public:
     // One file, or "-" for standard input, taken by the batch's job into standard output, its
     // progress and outcome shown as a batch's are (quiet: only failures and warnings). read and
     // written: what goes in and out, as the refusals of a terminal name them. The status to end
-    // with.
+    // with. Standard output that is a pipe nobody reads any more ends the program quietly, as a
+    // filter ends: by SIGPIPE, unless that was ignored when the program started.
     int RunToStandardOutput(const AnsiString& file, batch::Batch& batch, batch::Job& job,
                             bool quiet, const char* read, const char* written);
 

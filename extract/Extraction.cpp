@@ -105,15 +105,10 @@ void Extraction::toStream(batch::FileTask& task)
     if (task.Input()) {
         checked = CheckInput(*task.Input(), said);
     } else {
-        // One byte more than a stream may have, to tell that it has more.
-        checked.input.reset(crt::freadall(0, 0x100000000ull));
-        if (!checked.input)
-            checked.failure = errno == ENOMEM ? Message(Reason::OutOfMemory, said)
-                                              : Message(Reason::ReadFailed, said, errno);
-        else {
-            checked.length = static_cast<std::int64_t>(crt::fbuffered(checked.input.get()).size());
+        // Kept to be read twice; one byte more than a stream may have, to tell that it has more.
+        checked = batch::OpenStandardInput(0x100000000ull, said, batch::Work::Convert);
+        if (checked.failure.IsEmpty())
             checked.failure = CheckContent(checked.input.get(), checked.length, said, false);
-        }
     }
     if (!task.TakeInput(checked))
         return;

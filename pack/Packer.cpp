@@ -92,18 +92,14 @@ void Packer::Run(batch::FileTask& task)
     batch::CheckedFile checked;
     std::string why;
     std::unique_ptr<SoundFile> sound;
-    if (task.Input()) {
-        checked = batch::OpenInput(*task.Input(), said, Work::Pack);
-        if (!task.TakeInput(checked))
-            return;
-        sound = SoundFile::Open(checked.input.get(), why);
-        if (!sound && crt::ferror(checked.input.get()))
-            return task.Fail({Reason::ReadFailed, said, crt::errorCode(checked.input.get())});
-    } else {
-        if (!task.TakeInput(checked))
-            return;
-        sound = SoundFile::OpenStandardInput(why);
-    }
+    // Standard input is kept where it can be sought, as some formats need.
+    checked = task.Input() ? batch::OpenInput(*task.Input(), said, Work::Pack)
+                           : batch::OpenStandardInput(UINT64_MAX, said, Work::Pack);
+    if (!task.TakeInput(checked))
+        return;
+    sound = SoundFile::Open(checked.input.get(), why);
+    if (!sound && crt::ferror(checked.input.get()))
+        return task.Fail({Reason::ReadFailed, said, crt::errorCode(checked.input.get())});
     if (!sound)
         return task.Fail({Reason::NotASound, said, Printable(why)});
 

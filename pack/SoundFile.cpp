@@ -5,11 +5,9 @@
 #include <sndfile.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <span>
-#include <vector>
 
 namespace pack {
 namespace {
@@ -52,49 +50,14 @@ sf_count_t writeNothing(const void*, sf_count_t, void*) { return 0; }
 
 sf_count_t positionOf(void* user) { return crt::ftell(streamOf(user)); }
 
-} // namespace
-
-// Standard input from a pipe, whole.
-struct SoundFile::Memory {
-    std::vector<unsigned char> bytes;
-    std::size_t at = 0;
-
-    static Memory& of(void* user) { return *static_cast<Memory*>(user); }
-    static sf_count_t length(void* user) { return static_cast<sf_count_t>(of(user).bytes.size()); }
-    static sf_count_t seek(sf_count_t offset, int whence, void* user)
-    {
-        Memory& m = of(user);
-        sf_count_t base = whence == SEEK_SET   ? 0
-                          : whence == SEEK_CUR ? static_cast<sf_count_t>(m.at)
-                                               : static_cast<sf_count_t>(m.bytes.size());
-        sf_count_t to = base + offset;
-        if (to < 0 || to > static_cast<sf_count_t>(m.bytes.size()))
-            return -1;
-        m.at = static_cast<std::size_t>(to);
-        return to;
-    }
-    static sf_count_t read(void* data, sf_count_t count, void* user)
-    {
-        Memory& m = of(user);
-        auto take = static_cast<std::size_t>(
-            std::min<sf_count_t>(count, static_cast<sf_count_t>(m.bytes.size() - m.at)));
-        std::memcpy(data, m.bytes.data() + m.at, take);
-        m.at += take;
-        return static_cast<sf_count_t>(take);
-    }
-    static sf_count_t tell(void* user) { return static_cast<sf_count_t>(of(user).at); }
-};
-
-namespace {
-
 SNDFILE* file(void* handle) { return static_cast<SNDFILE*>(handle); }
 
-SoundFormat formatOf(const SF_INFO& info, bool knowsLength)
+SoundFormat formatOf(const SF_INFO& info)
 {
     SoundFormat format;
     format.rate = info.samplerate;
     format.channels = info.channels;
-    format.frames = knowsLength ? info.frames : -1;
+    format.frames = info.frames;
     format.container = info.format & SF_FORMAT_TYPEMASK;
     format.encoding = info.format & SF_FORMAT_SUBMASK;
     return format;
@@ -150,39 +113,7 @@ std::unique_ptr<SoundFile> SoundFile::Open(crt::FILE* stream, std::string& error
         error = sf_strerror(nullptr);
         return nullptr;
     }
-    return std::unique_ptr<SoundFile>(new SoundFile(opened, formatOf(info, true)));
-}
-
-std::unique_ptr<SoundFile> SoundFile::OpenStandardInput(std::string& error)
-{
-    SF_INFO info{};
-    if (crt::isRegularFile(0)) {
-        SNDFILE* opened = sf_open_fd(0, SFM_READ, &info, SF_FALSE);
-        if (opened == nullptr) {
-            error = sf_strerror(nullptr);
-            return nullptr;
-        }
-        return std::unique_ptr<SoundFile>(new SoundFile(opened, formatOf(info, true)));
-    }
-    auto memory = std::make_unique<Memory>();
-    std::vector<unsigned char> chunk(1 << 16);
-    for (std::size_t got; (got = std::fread(chunk.data(), 1, chunk.size(), stdin)) > 0;)
-        memory->bytes.insert(memory->bytes.end(), chunk.begin(),
-                             chunk.begin() + static_cast<std::ptrdiff_t>(got));
-    if (std::ferror(stdin)) {
-        error = std::strerror(errno);
-        return nullptr;
-    }
-    static SF_VIRTUAL_IO io = {Memory::length, Memory::seek, Memory::read, writeNothing,
-                               Memory::tell};
-    SNDFILE* opened = sf_open_virtual(&io, SFM_READ, &info, memory.get());
-    if (opened == nullptr) {
-        error = sf_strerror(nullptr);
-        return nullptr;
-    }
-    std::unique_ptr<SoundFile> sound(new SoundFile(opened, formatOf(info, true)));
-    sound->memory_ = std::move(memory);
-    return sound;
+    return std::unique_ptr<SoundFile>(new SoundFile(opened, formatOf(info)));
 }
 
 std::size_t SoundFile::ReadFloat(float* frames, std::size_t count)

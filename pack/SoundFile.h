@@ -1,6 +1,6 @@
 // A sound file as libsndfile reads it: any of its formats (WAV of every depth, FLAC, Ogg, AIFF
 // and the rest), from a stream of ours, so that an input opens, fails and is named as every
-// input does, or from standard input.
+// input does.
 #pragma once
 
 #include <crt/stream.h>
@@ -15,7 +15,7 @@ namespace pack {
 struct SoundFormat {
     int rate = 0;
     int channels = 0;
-    std::int64_t frames = -1; // -1 where the file does not tell (a pipe)
+    std::int64_t frames = -1; // -1 where the file does not tell
     int container = 0;        // libsndfile's major format (SF_FORMAT_WAV...)
     int encoding = 0;         // and its subtype (SF_FORMAT_PCM_16...)
 
@@ -35,9 +35,6 @@ public:
     // Reads the sound file that the stream holds from its start; the stream must outlive it.
     // Null, with why in error, when libsndfile reads no sound in it.
     static std::unique_ptr<SoundFile> Open(crt::FILE* stream, std::string& error);
-    // The same for the process's standard input: a file as it is; a pipe, which cannot be
-    // sought as some formats need, read to its end into memory first.
-    static std::unique_ptr<SoundFile> OpenStandardInput(std::string& error);
 
     const SoundFormat& Format() const { return format_; }
     // Up to count frames, their channels interleaved, as floats where full scale is 1; fewer
@@ -50,11 +47,9 @@ public:
     std::uint64_t FramesRead() const { return read_; }
 
 private:
-    struct Memory;
     SoundFile(void* handle, const SoundFormat& format);
 
-    std::unique_ptr<Memory> memory_; // what a pipe gave, for the reads from it
-    void* handle_;                   // SNDFILE*
+    void* handle_; // SNDFILE*
     SoundFormat format_;
     std::uint64_t read_ = 0;
 };

@@ -165,8 +165,9 @@ TEST_F(AppTest, NestedDropShowsItsFilesThenTheInterruptedOneAgain)
 }
 
 // A nested drop may not touch what the interrupted conversion holds: its input, its output or
-// its temporary file, however it is named.
-TEST_F(AppTest, NestedDropOfAFileInUseIsSkipped)
+// its temporary file, however it is named. The very file it converts is refused as one it
+// converts already, and counts as skipped; another input of its output fails.
+TEST_F(AppTest, NestedDropOfAFileInUseIsRefused)
 {
     Bytes longRaw(4000, 0x22);
     writeFile(dir / "busy.snd", literalStream(longRaw));
@@ -182,8 +183,14 @@ TEST_F(AppTest, NestedDropOfAFileInUseIsSkipped)
     backend->SetPumpHook(nullptr);
     ASSERT_TRUE(posted);
     EXPECT_EQ(readFile(dir / "busy.WAV"), waveFile(unsignedSamples(longRaw)));
-    EXPECT_EQ(Form1->LastDrop.Failed(), 2u);
-    EXPECT_EQ(status(), "Done. 2 of 3 files failed.");
+    EXPECT_EQ(Form1->LastDrop.files, 3u);
+    EXPECT_EQ(Form1->LastDrop.skipped, 1u);
+    EXPECT_EQ(Form1->LastDrop.Failed(), 1u);
+    EXPECT_TRUE(std::find(statusLog.begin(), statusLog.end(),
+                          "Skipped busy.snd: the conversion in progress is converting it") !=
+                statusLog.end());
+    EXPECT_EQ(status(), "Done. 1 of 3 files failed: Cannot convert busy.dat: the conversion in "
+                        "progress is using it");
 }
 
 bool isTemporary(const std::string& name)

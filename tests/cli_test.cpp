@@ -302,6 +302,8 @@ TEST(PcmExtract, RefusalsAreFailuresAndSaySo)
 TEST(PcmExtract, AFilterFromStandardInputToStandardOutput)
 {
     TempDir dir;
+    fs::create_directory(dir / "tmp");
+    ScopedTmpdir tmp(dir / "tmp");
     MixedStream mixed = mixedStream(300000, 11); // beyond one read buffer
     writeFile(dir / "m.snd", mixed.stream);
     writeFile(dir / "cut.snd", {0x80, 0x05});
@@ -329,7 +331,7 @@ TEST(PcmExtract, AFilterFromStandardInputToStandardOutput)
         }
         EXPECT_TRUE(run.out == text(wave)) << run.out.size() << " bytes";
     }
-    EXPECT_EQ(dir.list(), (std::vector<std::string>{"cut.snd", "m.snd"}));
+    EXPECT_EQ(dir.listAll(), (std::vector<std::string>{"cut.snd", "m.snd", "tmp"}));
 
     ToolRun cut = RunShell(PcmExtract() + " -q - < " + Quoted(dir / "cut.snd"));
     EXPECT_EQ(cut.status, 0);
@@ -342,11 +344,15 @@ TEST(PcmExtract, AFilterFromStandardInputToStandardOutput)
 TEST(PcmExtract, StandardInputThatIsNoStreamIsRefused)
 {
     TempDir dir;
+    fs::create_directory(dir / "tmp");
+    ScopedTmpdir tmp(dir / "tmp");
     writeFile(dir / "song.wav", waveFile({1, 2, 3}));
     struct Case {
         std::string command;
         std::string said;
     } cases[] = {
+        {PcmExtract() + " - <&-", "Cannot read standard input: Bad file descriptor"},
+        {PcmExtract() + " -c - <&-", "Cannot read standard input: Bad file descriptor"},
         {PcmExtract() + " - </dev/null", "Cannot convert standard input: it is empty"},
         {"printf '' | " + PcmExtract() + " -", "Cannot convert standard input: it is empty"},
         {"cat " + Quoted(dir / "song.wav") + " | " + PcmExtract() + " -c -",
@@ -357,6 +363,10 @@ TEST(PcmExtract, StandardInputThatIsNoStreamIsRefused)
         {PcmExtract() + " -c " + Quoted(dir.path()),
          "Cannot open " + dir.path() + ": Is a directory"},
         {PcmExtract() + " - <" + Quoted(dir.path()), "Cannot read standard input: Is a directory"},
+        {"cat " + Quoted(dir / "song.wav") + " | TMPDIR=" + Quoted(dir / "none") + " " +
+             PcmExtract() + " -",
+         "Cannot read standard input: cannot keep a copy in the temporary folder: No such file "
+         "or directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -365,6 +375,84 @@ TEST(PcmExtract, StandardInputThatIsNoStreamIsRefused)
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find("pcm-extract: " + c.said + "\n"), std::string::npos) << run.err;
     }
+    EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+}
+
+// Standard input that cannot be read twice (a pipe, a device) is copied into the temporary
+// folder, unnamed, so that memory stays small whatever comes; a file is read as it is. Either
+// way nothing is left there.
+TEST(PcmExtract, KeepsAPipedStreamInTheTemporaryFolder)
+{
+    TempDir dir;
+    fs::create_directory(dir / "tmp");
+    MixedStream mixed = mixedStream(200000, 5);
+    writeFile(dir / "m.snd", mixed.stream);
+    std::string wave = text(waveFile(unsignedSamples(mixed.raw)));
+    struct Case {
+        std::string command;
+        std::string tmpdir; // where TMPDIR leads
+    } cases[] = {
+        {"cat m.snd | " + PcmExtract() + " -q -", dir / "tmp"},
+        // A file is not copied: a temporary folder that is not there does not matter.
+        {PcmExtract() + " -q - < m.snd", dir / "none"},
+        {"cat m.snd | " + PcmExtract() + " -q -c -", dir / "tmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ToolRun run = RunShell("cd " + Quoted(dir.path()) +
+                               " && export TMPDIR=" + Quoted(c.tmpdir) + " && " + c.command);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(run.out == wave) << run.out.size() << " bytes";
+        EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+    }
+    // What is too large for a stream is known from a file's length, without reading it.
+    writeFile(dir / "large.snd", {});
+    fs::resize_file(dir / "large.snd", std::uintmax_t{1} << 32);
+    ToolRun large = RunShell(PcmExtract() + " -q - < " + Quoted(dir / "large.snd"));
+    EXPECT_EQ(large.status, 1);
+    EXPECT_EQ(saidOnly(large), "pcm-extract: Cannot convert standard input: larger than 4 GB\n");
+    EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+}
+
+// Standard output that is the input's own file (appended to it, opened on it for reading and
+// writing, reached through a hard or a symbolic link) gets nothing, and the file stays as it
+// was: what is written would land in what is read.
+TEST(PcmExtract, NeverWritesIntoItsOwnInput)
+{
+    TempDir dir;
+    Bytes stream = literalStream(Bytes(3000, 0x21));
+    writeFile(dir / "x.snd", stream);
+    fs::create_hard_link(dir / "x.snd", dir / "hard.snd");
+    fs::create_symlink("x.snd", dir / "sym.snd");
+    const std::string same = ": standard output is the same file\n";
+    struct Case {
+        std::string line;
+        std::string said;
+    } cases[] = {
+        {"-c x.snd >> x.snd", "x.snd" + same},
+        {"-c x.snd 1<> x.snd", "x.snd" + same},
+        {"-c x.snd >> hard.snd", "x.snd" + same},
+        {"-c x.snd >> sym.snd", "x.snd" + same},
+        {"-c sym.snd >> x.snd", "sym.snd" + same},
+        {"- < x.snd >> x.snd", "standard input" + same},
+        {"- < x.snd 1<> x.snd", "standard input" + same},
+        {"- < hard.snd >> x.snd", "standard input" + same},
+        {"- < x.snd >> sym.snd", "standard input" + same},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ToolRun run =
+            RunShell("cd " + Quoted(dir.path()) + " && " + PcmExtract() + " -q " + c.line);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(saidOnly(run), "pcm-extract: Cannot convert " + c.said);
+        EXPECT_EQ(readFile(dir / "x.snd"), stream);
+    }
+    ToolRun other =
+        RunShell("cd " + Quoted(dir.path()) + " && " + PcmExtract() + " -q -c x.snd >> other.WAV");
+    EXPECT_EQ(other.status, 0) << other.err;
+    EXPECT_EQ(readFile(dir / "other.WAV"), waveFile(unsignedSamples(Bytes(3000, 0x21))));
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"hard.snd", "other.WAV", "sym.snd", "x.snd"}));
 }
 
 // Runs pcm-extract on a new terminal (a pseudo-terminal as its standard input, output and
@@ -500,11 +588,12 @@ TEST(PcmExtract, TellsEachFileOnceAndDoneOnlyForAWrittenFile)
          "FileName : a.snd\nOutFile  : a.WAV\nExtracting... 00%\nDone.\n"
          "FileName : a.dat\nOutFile  : a.WAV\npcm-extract: Cannot convert a.dat: a.WAV was "
          "already written from a.snd\n2 files: 1 converted, 0 skipped, 1 failed\n"},
+        // One file named twice: taken once, the other name skipped.
         {{"a.snd", "./a.snd"},
-         1,
+         0,
          "FileName : a.snd\nOutFile  : a.WAV\nExtracting... 00%\nDone.\n"
-         "FileName : a.snd\nOutFile  : a.WAV\npcm-extract: Cannot convert ./a.snd: ./a.WAV was "
-         "already written from a.snd\n2 files: 1 converted, 0 skipped, 1 failed\n"},
+         "FileName : a.snd\nOutFile  : a.WAV\nSkipped ./a.snd: named twice\n"
+         "2 files: 1 converted, 1 skipped, 0 failed\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.files.back());
@@ -608,22 +697,27 @@ TEST(PcmExtract, EndedBySignalLeavesNoTemporaryFile)
 }
 
 // A CPU-time limit, as cron and batch systems set, ends it with SIGXCPU: the clean-up still
-// runs.
+// runs. So it does under a limit whose soft and hard values are one ("ulimit -t"), at which the
+// kernel would send SIGKILL.
 TEST(PcmExtract, ACpuTimeLimitLeavesNoTemporaryFile)
 {
     TempDir dir;
     writeFile(dir / "long.snd", {});
     fs::resize_file(dir / "long.snd", 1 << 30);
     std::string log = dir.path() + "/../out-" + std::to_string(::getpid());
-    pid_t child = startPcmExtract({dir / "long.snd"}, log, [] {
-        noCoreFiles();
-        rlimit second = {1, RLIM_INFINITY};
-        ::setrlimit(RLIMIT_CPU, &second);
-    });
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) << status;
-    EXPECT_EQ(dir.list(), (std::vector<std::string>{"long.snd"}));
+    const rlimit limits[] = {{1, RLIM_INFINITY}, {1, 1}, {2, 2}};
+    for (const rlimit& limit : limits) {
+        SCOPED_TRACE(std::to_string(limit.rlim_cur) + " s, at most " +
+                     std::to_string(limit.rlim_max));
+        pid_t child = startPcmExtract({dir / "long.snd"}, log, [&limit] {
+            noCoreFiles();
+            ::setrlimit(RLIMIT_CPU, &limit);
+        });
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) << status;
+        EXPECT_EQ(dir.list(), (std::vector<std::string>{"long.snd"}));
+    }
     fs::remove(log);
 }
 
@@ -723,8 +817,10 @@ TEST(PcmExtract, FileSizeLimitFailsOneFileOnly)
 }
 
 // Started with a descriptor that is a pipe nobody reads: fd is 1 or 2; what the other one of
-// them gets is written to log.
-int runIntoAClosedPipe(const std::vector<std::string>& arguments, int fd, const std::string& log)
+// them gets is written to log, and standard input is the file input where one is named. The
+// status waitpid gives.
+int runIntoAClosedPipe(const std::vector<std::string>& arguments, int fd, const std::string& log,
+                       const std::string& input = "", bool pipeSignalIgnored = false)
 {
     int ends[2];
     if (::pipe(ends) != 0)
@@ -736,6 +832,10 @@ int runIntoAClosedPipe(const std::vector<std::string>& arguments, int fd, const 
         int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(ends[1], fd);
         ::dup2(out, fd == 1 ? 2 : 1);
+        if (!input.empty())
+            ::dup2(::open(input.c_str(), O_RDONLY), 0);
+        if (pipeSignalIgnored)
+            std::signal(SIGPIPE, SIG_IGN);
         std::vector<char*> argv{const_cast<char*>(PCM_EXTRACT_PATH)};
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
@@ -746,24 +846,72 @@ int runIntoAClosedPipe(const std::vector<std::string>& arguments, int fd, const 
     ::close(ends[1]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status;
 }
 
-// A closed pipe ends nothing: on standard error the messages are lost, every output is written
-// and the exit status is 1; on standard output under -c the WAV file is what failed.
-TEST(PcmExtract, AClosedPipeFailsTheRunNotTheOutputs)
+// A closed pipe for the messages ends nothing: they are lost, every output is written and the
+// exit status is 1.
+TEST(PcmExtract, AClosedPipeForTheMessagesFailsTheRunNotTheOutputs)
 {
     TempDir dir;
     writeFile(dir / "a.snd", literalStream(Bytes(3000, 0x21)));
     writeFile(dir / "b.snd", literalStream(Bytes(3000, 0x22)));
     std::string log = dir.path() + "/../log-" + std::to_string(::getpid());
-    EXPECT_EQ(runIntoAClosedPipe({dir / "a.snd", dir / "b.snd"}, 2, log), 1);
+    int status = runIntoAClosedPipe({dir / "a.snd", dir / "b.snd"}, 2, log);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     EXPECT_EQ(readFile(dir / "a.WAV"), waveFile(unsignedSamples(Bytes(3000, 0x21))));
     EXPECT_EQ(readFile(dir / "b.WAV"), waveFile(unsignedSamples(Bytes(3000, 0x22))));
-
-    EXPECT_EQ(runIntoAClosedPipe({"-q", "-c", dir / "a.snd"}, 1, log), 1);
-    EXPECT_EQ(text(readFile(log)), "pcm-extract: Cannot write standard output: Broken pipe\n");
     fs::remove(log);
+}
+
+// A closed pipe for the WAV file ends the run as it ends a filter: by SIGPIPE, without a word
+// of it, whatever was shown before. Where SIGPIPE was ignored when it started, the write fails
+// instead, and says so.
+TEST(PcmExtract, AClosedPipeForTheWaveFileEndsItAsAFilter)
+{
+    TempDir dir;
+    writeFile(dir / "a.snd", literalStream(Bytes(3000, 0x21)));
+    std::string log = dir.path() + "/../log-" + std::to_string(::getpid());
+    struct Case {
+        std::vector<std::string> arguments;
+        bool fromStandardInput;
+        bool pipeSignalIgnored;
+        std::string said; // what the log begins with
+    } cases[] = {
+        {{"-q", "-c", dir / "a.snd"}, false, false, ""},
+        {{"-c", dir / "a.snd"}, false, false, "FileName : a.snd\nOutFile  : standard output\n"},
+        {{"-q", "-"}, true, false, ""},
+        {{"-q", "-c", dir / "a.snd"},
+         false,
+         true,
+         "pcm-extract: Cannot write standard output: Broken pipe\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[1] + (c.pipeSignalIgnored ? ", SIGPIPE ignored" : ""));
+        int status = runIntoAClosedPipe(
+            c.arguments, 1, log, c.fromStandardInput ? dir / "a.snd" : "", c.pipeSignalIgnored);
+        std::string said = text(readFile(log));
+        EXPECT_TRUE(said.starts_with(c.said)) << said;
+        if (c.pipeSignalIgnored) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+            EXPECT_EQ(said, c.said);
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
+            EXPECT_EQ(said.find("pcm-extract:"), std::string::npos) << said;
+            EXPECT_EQ(said.find("Done."), std::string::npos) << said;
+        }
+    }
+    fs::remove(log);
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"a.snd"}));
+
+    // As a shell runs it: the pipe closes while the WAV file goes out.
+    writeFile(dir / "m.snd", literalStream(Bytes(1 << 20, 0x33)));
+    ToolRun run = RunShell("cd " + Quoted(dir.path()) + " && { " + PcmExtract() +
+                           " -c m.snd 2>said; echo $? >status; } | head -c 100 >/dev/null; " +
+                           "cat status said");
+    EXPECT_TRUE(run.out.starts_with("141\nFileName : m.snd\nOutFile  : standard output\n"))
+        << run.out;
+    EXPECT_EQ(run.out.find("pcm-extract:"), std::string::npos) << run.out;
 }
 
 } // namespace

@@ -193,19 +193,42 @@ std::vector<BatchCase> batches()
                     "from a.snd",
          .filesAfter = {"a.WAV", "a.dat", "a.snd"},
          .outputs = {{"a.WAV", expectedWave()}}},
-        {.name = "one file by two names, in messages that name the paths as given",
+        // Taken once: the second name would only write the same output again.
+        {.name = "one file named twice, in messages that name the paths as given",
          .arrange = [](const TempDir& d) { writeFile(d / "a.snd", literalStream(kRaw)); },
          .inputs = {"a.snd", "./a.snd"},
          .options = {.pathsInMessages = true},
          .told = {{"a.snd -> a.WAV", Outcome::Converted},
-                  {"a.snd -> a.WAV", Outcome::Failed,
-                   "Cannot convert {dir}/./a.snd: {dir}/./a.WAV was already written from "
-                   "{dir}/a.snd"}},
-         .counts = "2 files: 1 converted, 0 skipped, 1 failed",
-         .summary = "Done. 1 of 2 files failed: Cannot convert {dir}/./a.snd: {dir}/./a.WAV was "
-                    "already written from {dir}/a.snd",
+                  {"a.snd -> a.WAV", Outcome::Kept, "Skipped {dir}/./a.snd: named twice"}},
+         .counts = "2 files: 1 converted, 1 skipped, 0 failed",
          .filesAfter = {"a.WAV", "a.snd"},
          .outputs = {{"a.WAV", expectedWave()}}},
+        {.name = "one file named twice into an output folder, by a link to its folder",
+         .arrange =
+             [](const TempDir& d) {
+                 fs::create_directory(d / "in");
+                 fs::create_directory(d / "out");
+                 fs::create_directory_symlink("in", d / "link");
+                 writeFile(d / "in/a.snd", literalStream(kRaw));
+             },
+         .inputs = {"in/a.snd", "link/a.snd"},
+         .options = {.outputFolder = "{dir}/out"},
+         .told = {{"a.snd -> a.WAV", Outcome::Converted},
+                  {"a.snd -> a.WAV", Outcome::Kept, "Skipped a.snd: named twice"}},
+         .counts = "2 files: 1 converted, 1 skipped, 0 failed",
+         .outputs = {{"out/a.WAV", expectedWave()}}},
+        // Two names of one file with outputs of their own: each name gets its output.
+        {.name = "one file by two names of its own, each converted",
+         .arrange =
+             [](const TempDir& d) {
+                 writeFile(d / "a.snd", literalStream(kRaw));
+                 fs::create_hard_link(d / "a.snd", d / "b.snd");
+             },
+         .inputs = {"a.snd", "b.snd"},
+         .told = {{"a.snd -> a.WAV", Outcome::Converted}, {"b.snd -> b.WAV", Outcome::Converted}},
+         .counts = "2 files: 2 converted, 0 skipped, 0 failed",
+         .filesAfter = {"a.WAV", "a.snd", "b.WAV", "b.snd"},
+         .outputs = {{"a.WAV", expectedWave()}, {"b.WAV", expectedWave()}}},
         {.name = "two inputs of one output in an output folder, by the paths as given",
          .arrange =
              [](const TempDir& d) {
@@ -575,6 +598,8 @@ struct NestedCase {
     // What the nested batch converts, once busy.snd is 30% through.
     std::function<std::string(const TempDir&)> nestedInput;
     std::string message; // what the nested file is told; "{tmp}" is the temporary file's name
+    // The very file the interrupted one converts into the same output is skipped, not failed.
+    Outcome outcome = Outcome::Failed;
 };
 
 std::vector<NestedCase> nestedCases()
@@ -582,7 +607,7 @@ std::vector<NestedCase> nestedCases()
     const std::string inUse = ": the conversion in progress is using it";
     return {
         {"its input", [](const TempDir& d) { return d / "busy.snd"; },
-         "Cannot convert busy.snd" + inUse},
+         "Skipped busy.snd: the conversion in progress is converting it", Outcome::Kept},
         {"its input by another name",
          [](const TempDir& d) {
              fs::create_hard_link(d / "busy.snd", d / "other.snd");
@@ -633,7 +658,7 @@ TEST_P(NestedTest, LeavesAloneWhatTheInterruptedFileHolds)
     std::string message = c.message;
     if (std::size_t at = message.find("{tmp}"); at != std::string::npos)
         message.replace(at, 5, fs::path(nestedInput).filename().string());
-    EXPECT_EQ(nested.results[0].outcome, Outcome::Failed);
+    EXPECT_EQ(nested.results[0].outcome, c.outcome);
     EXPECT_EQ(nested.results[0].message, message);
     EXPECT_EQ(batch.converted, 1u);
     EXPECT_EQ(readFile(dir / "busy.WAV"), waveFile(unsignedSamples(longRaw)));

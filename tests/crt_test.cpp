@@ -3,6 +3,7 @@
 #include "support/TempDir.h"
 
 #include <crt/fault_seam.h>
+#include <crt/files.h>
 #include <crt/stream.h>
 
 #include <gtest/gtest.h>
@@ -11,10 +12,12 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -150,43 +153,140 @@ TEST(Streams, WritesAsLargeAsTheBufferGoStraightOut)
     EXPECT_EQ(writes, (std::vector<std::size_t>{99, 100, 1}));
 }
 
-// What comes through a descriptor is read to its end into memory, or up to a most; the stream
-// then gives it, seeks within it, and ends. A failed read fails it.
-TEST(Streams, ReadAllIntoMemory)
+// The read end of a pipe that a thread fills with the bytes and then closes.
+struct FedPipe {
+    int fd = -1;
+    std::thread feeder;
+
+    explicit FedPipe(const std::vector<unsigned char>& bytes)
+    {
+        int ends[2];
+        if (::pipe(ends) != 0)
+            return;
+        fd = ends[0];
+        feeder = std::thread([&bytes, in = ends[1]] {
+            for (std::size_t at = 0; at < bytes.size();) {
+                ssize_t put = ::write(in, bytes.data() + at, bytes.size() - at);
+                if (put <= 0)
+                    break;
+                at += static_cast<std::size_t>(put);
+            }
+            ::close(in);
+        });
+    }
+    ~FedPipe()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        if (feeder.joinable())
+            feeder.join();
+    }
+};
+
+// What comes through a descriptor is kept where it can be read again and sought: a file read
+// from its start as it is, anything else (a pipe, a file read from its middle) copied, up to a
+// most, into a file of no name in the temporary folder, which leaves nothing behind there.
+TEST(Streams, SpoolsWhatCannotBeReadTwice)
 {
-    using crt::testing::FileCall;
     std::vector<unsigned char> sent(200000);
     for (std::size_t i = 0; i < sent.size(); ++i)
         sent[i] = static_cast<unsigned char>(i * 13);
     TempDir dir;
     writeFile(dir / "file", Bytes(sent.begin(), sent.end()));
-    for (std::uint64_t most : {std::uint64_t{1} << 40, std::uint64_t{70000}, std::uint64_t{0}}) {
-        SCOPED_TRACE(most);
-        int fd = ::open((dir / "file").c_str(), O_RDONLY);
-        crt::FILE* stream = crt::freadall(fd, most);
-        ::close(fd);
-        ASSERT_NE(stream, nullptr);
-        std::size_t size = std::min<std::uint64_t>(most, sent.size());
-        std::span<const unsigned char> held = crt::fbuffered(stream);
-        EXPECT_TRUE(std::equal(held.begin(), held.end(), sent.begin(), sent.begin() + size));
-        EXPECT_EQ(held.size(), size);
-        crt::fskip(stream, held.size());
-        EXPECT_EQ(crt::fgetc(stream), -1);
+    std::filesystem::create_directory(dir / "tmp");
+    ScopedTmpdir tmp(dir / "tmp");
+    struct stat file {};
+    ASSERT_EQ(::stat((dir / "file").c_str(), &file), 0);
+    struct Case {
+        const char* name;
+        std::size_t from; // where the descriptor stands
+        std::uint64_t most;
+        bool pipe;
+        bool copied;
+    } cases[] = {
+        {"a file from its start", 0, std::uint64_t{1} << 40, false, false},
+        {"a file from its start, beyond a most", 0, 70000, false, false},
+        {"a file from its middle", 1000, std::uint64_t{1} << 40, false, true},
+        {"a file from its middle, to a most", 1000, 70000, false, true},
+        {"a file from its end", sent.size(), 100, false, true},
+        {"a pipe", 0, std::uint64_t{1} << 40, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<FedPipe> pipe;
+        int fd = -1;
+        if (c.pipe) {
+            pipe.emplace(sent);
+            fd = pipe->fd;
+        } else {
+            fd = ::open((dir / "file").c_str(), O_RDONLY);
+            ::lseek(fd, static_cast<off_t>(c.from), SEEK_SET);
+        }
+        crt::SpoolFailure failed = crt::SpoolFailure::Read;
+        crt::FILE* stream = crt::fspool(fd, c.most, &failed);
+        if (!c.pipe)
+            ::close(fd);
+        ASSERT_NE(stream, nullptr) << std::strerror(errno);
+        EXPECT_EQ(failed, crt::SpoolFailure::None);
+        struct stat kept {};
+        ASSERT_EQ(::fstat(crt::fileno(stream), &kept), 0);
+        EXPECT_EQ(kept.st_ino != file.st_ino, c.copied);
+        // A copy is kept whole up to the most; the file as it is, whole.
+        std::size_t size = sent.size() - c.from;
+        if (c.copied)
+            size = std::min<std::uint64_t>(size, c.most);
+        EXPECT_EQ(crt::fileLength(crt::fileno(stream)), static_cast<std::int64_t>(size));
+        std::vector<unsigned char> got;
+        for (int byte; (byte = crt::fgetc(stream)) >= 0;)
+            got.push_back(static_cast<unsigned char>(byte));
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), sent.begin() + c.from,
+                               sent.begin() + c.from + size));
+        EXPECT_EQ(got.size(), size);
         EXPECT_TRUE(crt::feof(stream));
-        if (size > 0) {
+        if (size > 1) {
             EXPECT_EQ(crt::fseek(stream, 1, SEEK_SET), 0);
-            EXPECT_EQ(crt::fgetc(stream), sent[1]);
+            EXPECT_EQ(crt::fgetc(stream), sent[c.from + 1]);
         }
         EXPECT_FALSE(crt::ferror(stream));
+        EXPECT_EQ(std::filesystem::is_empty(dir / "tmp"), true);
         crt::fclose(stream);
     }
-    int fd = ::open((dir / "file").c_str(), O_RDONLY);
-    crt::testing::ScopedFaultHook hook(
-        [](FileCall call, int, std::size_t) { return call == FileCall::Read ? EIO : 0; });
-    errno = 0;
-    EXPECT_EQ(crt::freadall(fd, 1000), nullptr);
-    EXPECT_EQ(errno, EIO);
-    ::close(fd);
+}
+
+// A failed read or a failed copy fails it, saying which, and so does a temporary folder that is
+// not there; nothing is left behind.
+TEST(Streams, ASpoolThatFailsSaysWhatFailed)
+{
+    using crt::testing::FileCall;
+    TempDir dir;
+    writeFile(dir / "file", Bytes(100000, 7));
+    std::filesystem::create_directory(dir / "tmp");
+    struct Case {
+        const char* name;
+        std::string folder;
+        std::optional<FileCall> failing;
+        int error;
+        crt::SpoolFailure failed;
+    } cases[] = {
+        {"a failed read", dir / "tmp", FileCall::Read, EIO, crt::SpoolFailure::Read},
+        {"a failed copy", dir / "tmp", FileCall::Write, ENOSPC, crt::SpoolFailure::Keep},
+        {"no temporary folder", dir / "none", std::nullopt, ENOENT, crt::SpoolFailure::Keep},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedTmpdir tmp(c.folder);
+        int fd = ::open((dir / "file").c_str(), O_RDONLY);
+        ::lseek(fd, 10, SEEK_SET);
+        crt::testing::ScopedFaultHook hook(
+            [&](FileCall call, int, std::size_t) { return call == c.failing ? c.error : 0; });
+        crt::SpoolFailure failed = crt::SpoolFailure::None;
+        errno = 0;
+        EXPECT_EQ(crt::fspool(fd, 1 << 20, &failed), nullptr);
+        EXPECT_EQ(errno, c.error);
+        EXPECT_EQ(failed, c.failed);
+        ::close(fd);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
 }
 
 TEST(Streams, ADiscardingStreamCountsWhatItIsGiven)

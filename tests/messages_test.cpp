@@ -31,6 +31,9 @@ TEST(Messages, EachReasonNamesItsFile)
         {{Reason::EmptyInput, said}, "Cannot convert in.snd: it is empty"},
         {{Reason::TooLarge, said}, "Cannot convert in.snd: larger than 4 GB"},
         {{Reason::ReplacesInput, said}, "Cannot convert in.snd: its output would replace it"},
+        {{Reason::OutputIsInput, said}, "Cannot convert in.snd: standard output is the same file"},
+        {{Reason::OutputIsInput, said, 0, Work::Pack},
+         "Cannot pack in.snd: standard output is the same file"},
         {{Reason::AlreadyWritten, said, "first.snd"},
          "Cannot convert in.snd: out.WAV was already written from first.snd"},
         {{Reason::InUse, said}, "Cannot convert in.snd: the conversion in progress is using it"},
@@ -43,6 +46,12 @@ TEST(Messages, EachReasonNamesItsFile)
         {{Reason::ReadOnly, said}, "Cannot write out.WAV: the file is read-only"},
         {{Reason::WaveFile, said}, "in.snd is a WAV file already"},
         {{Reason::Kept, said}, "Skipped in.snd: out.WAV exists already"},
+        {{Reason::NamedTwice, said}, "Skipped in.snd: named twice"},
+        {{Reason::BeingConverted, said},
+         "Skipped in.snd: the conversion in progress is converting it"},
+        {{Reason::SpoolFailed, said, ENOSPC},
+         "Cannot read in.snd: cannot keep a copy in the temporary folder: No space left on "
+         "device"},
         {{Reason::NotRegular, said, 0, Work::Pack}, "Cannot pack in.snd: not a regular file"},
         {{Reason::AlreadyWritten, said, "first.wav", Work::Pack},
          "Cannot pack in.snd: out.WAV was already written from first.wav"},
@@ -84,6 +93,8 @@ TEST(Messages, EachReasonNamesItsFile)
     EXPECT_EQ(batch::ConvertedNote(said, "44100 Hz, 2 channels, 16 bits"),
               "in.snd: converted from 44100 Hz, 2 channels, 16 bits");
     EXPECT_EQ(batch::CannotWriteStandardOutput(EPIPE), "Cannot write standard output: Broken pipe");
+    EXPECT_EQ(batch::CannotReadStandardInput(EBADF),
+              "Cannot read standard input: Bad file descriptor");
     EXPECT_EQ(batch::ProgressText(4), "Extracting... 40%");
     EXPECT_EQ(batch::ProgressText(0, Work::Pack), "Packing... 00%");
 }
@@ -97,6 +108,7 @@ TEST(Messages, TheBatchsClosingLines)
     EXPECT_EQ(batch::CountsLine(1, 0, 1, 0), "1 file: 0 converted, 1 skipped, 0 failed");
     EXPECT_EQ(batch::CountsLine(12, 9, 2, 1), "12 files: 9 converted, 2 skipped, 1 failed");
     EXPECT_EQ(batch::CountsLine(3, 2, 0, 1, Work::Pack), "3 files: 2 packed, 1 failed");
+    EXPECT_EQ(batch::CountsLine(3, 1, 1, 1, Work::Pack), "3 files: 1 packed, 1 skipped, 1 failed");
 }
 
 } // namespace

@@ -229,6 +229,7 @@ TEST(PcmPack, ExitStatusAndWhatItSays)
         {"- ok.wav", 2, "pcm-pack: - (standard input) is packed alone, to standard output"},
         {"-o none ok.wav", 2, "pcm-pack: cannot write into none: No such file or directory\n"},
         {"-o plain ok.wav", 2, "pcm-pack: cannot write into plain: not a folder\n"},
+        {"- <&-", 1, "pcm-pack: Cannot read standard input: Bad file descriptor\n"},
         {"--help", 0, "", "Usage: pcm-pack [OPTION]... FILE...\n"},
         {"--vers", 0, "", "pcm-pack " PCM_VERSION "\n"},
         {"--help >/dev/full", 1, "pcm-pack: Cannot write standard output: No space left"},
@@ -441,6 +442,8 @@ TEST(PcmPack, KeepsAFileThatAppearsWhileItPacks)
 TEST(PcmPack, WritesOneStreamToStandardOutput)
 {
     TempDir dir;
+    fs::create_directory(dir / "tmp");
+    ScopedTmpdir tmp(dir / "tmp");
     Frames frames = sine(44100, 2, 440, 0.5, 0.3);
     writeSound(dir / "a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, frames);
     writeSound(dir / "a.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 2, frames);
@@ -460,7 +463,18 @@ TEST(PcmPack, WritesOneStreamToStandardOutput)
         EXPECT_TRUE(
             piped.err.starts_with("FileName : standard input\nOutFile  : standard output\n"))
             << piped.err;
+        // Kept in the temporary folder while it packs, unnamed.
+        EXPECT_TRUE(fs::is_empty(dir / "tmp"));
     }
+    ToolRun noTemporaryFolder = RunCommand(
+        "cat " + Quoted(dir / "a.flac") + " | TMPDIR=" + Quoted(dir / "none") + " \"$PCM_PACK\" -");
+    EXPECT_EQ(noTemporaryFolder.status, 1);
+    EXPECT_EQ(noTemporaryFolder.out, "");
+    EXPECT_NE(noTemporaryFolder.err.find("pcm-pack: Cannot read standard input: cannot keep a "
+                                         "copy in the temporary folder: No such file or "
+                                         "directory\n"),
+              std::string::npos)
+        << noTemporaryFolder.err;
     ToolRun bad = RunPcmPack("-c " + Quoted(dir / "a.snd"));
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(bad.out, "");
@@ -477,6 +491,71 @@ TEST(PcmPack, WritesOneStreamToStandardOutput)
         EXPECT_NE(terminal.out.find("standard output is a terminal"), std::string::npos)
             << terminal.out;
     }
+}
+
+// One file named twice is packed once; the other name is skipped, which is no failure.
+TEST(PcmPack, TakesAFileNamedTwiceOnce)
+{
+    TempDir dir;
+    writeFile(dir / "a.wav", streamWave(Bytes(3000, 0x61), {}));
+    ToolRun run = RunCommand("cd " + Quoted(dir.path()) + " && \"$PCM_PACK\" a.wav ./a.wav");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.err.ends_with("FileName : a.wav\nOutFile  : a.snd\n"
+                                  "Skipped ./a.wav: named twice\n"
+                                  "2 files: 1 packed, 1 skipped, 0 failed\n"))
+        << run.err;
+    EXPECT_EQ(decodeStreamFile(dir / "a.snd"), Bytes(3000, 0x61));
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"a.snd", "a.wav"}));
+}
+
+// Standard output that is the input's own file, however it is reached, gets nothing.
+TEST(PcmPack, NeverWritesIntoItsOwnInput)
+{
+    TempDir dir;
+    const Bytes wave = streamWave(Bytes(3000, 0x61), {});
+    writeFile(dir / "a.wav", wave);
+    fs::create_hard_link(dir / "a.wav", dir / "hard.wav");
+    fs::create_symlink("a.wav", dir / "sym.wav");
+    struct Case {
+        std::string line;
+        std::string said;
+    } cases[] = {
+        {"-c a.wav >> a.wav", "a.wav"},
+        {"-c a.wav 1<> a.wav", "a.wav"},
+        {"-c a.wav >> hard.wav", "a.wav"},
+        {"-c sym.wav >> a.wav", "sym.wav"},
+        {"- < a.wav >> sym.wav", "standard input"},
+        {"- < hard.wav 1<> a.wav", "standard input"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ToolRun run = RunCommand("cd " + Quoted(dir.path()) + " && \"$PCM_PACK\" -q " + c.line);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err,
+                  "pcm-pack: Cannot pack " + c.said + ": standard output is the same file\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(readFile(dir / "a.wav"), wave);
+    }
+}
+
+// A pipe that nobody reads any more ends it as it ends a filter: by SIGPIPE, without a word.
+TEST(PcmPack, AClosedPipeForTheStreamEndsItAsAFilter)
+{
+    TempDir dir;
+    // Noise packs to more than a pipe holds, so that the pipe closes while it goes out.
+    Bytes samples;
+    std::uint32_t state = 1;
+    for (int i = 0; i < 200000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        samples.push_back(static_cast<std::uint8_t>(state >> 24));
+    }
+    writeFile(dir / "noise.wav", streamWave(samples, {}));
+    ToolRun run = RunCommand("cd " + Quoted(dir.path()) +
+                             " && { \"$PCM_PACK\" -c noise.wav 2>said; echo $? >status; } | "
+                             "head -c 100 >/dev/null; cat status said");
+    EXPECT_TRUE(run.out.starts_with("141\nFileName : noise.wav\nOutFile  : standard output\n"))
+        << run.out;
+    EXPECT_EQ(run.out.find("pcm-pack:"), std::string::npos) << run.out;
 }
 
 // A signal in the middle of a file takes the temporary file with it; the earlier output stays.

@@ -19,6 +19,11 @@ bool writeAll(int fd, const unsigned char* data, std::size_t size);
 // writeAll without asking the fault hook: for a write the hook was asked about already.
 bool writeOut(int fd, const unsigned char* data, std::size_t size);
 std::int64_t seek(int fd, std::int64_t offset, int whence);
+// A file open for reading and writing in the temporary folder, without a name, or with one only
+// for as long as it takes to remove it: it goes when it is closed. -1 with errno.
+int openSpool();
+// Another descriptor of the same open file, which closes on its own. -1 with errno.
+int duplicate(int fd);
 // Flushes the file's data to the disk; 0, or -1 with errno.
 int syncFile(int fd);
 // syncFile for its data alone, without asking the fault hook: for a flush before the last.

@@ -1,13 +1,16 @@
 #include "crt/fault_seam.h"
 #include "crt/files.h"
+#include "crt/process.h"
 #include "crt/stream.h"
 #include "os_file.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -115,6 +118,28 @@ std::int64_t seek(int fd, std::int64_t offset, int whence)
     return ::lseek(fd, static_cast<off_t>(offset), whence);
 }
 
+int openSpool()
+{
+    if (injected(FileCall::Open, -1, 0))
+        return -1;
+    const char* folder = std::getenv("TMPDIR");
+    if (folder == nullptr || *folder == 0)
+        folder = "/tmp";
+    int fd = ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    // EISDIR from a kernel without O_TMPFILE, EOPNOTSUPP from a file system without it.
+    if (fd >= 0 || (errno != EISDIR && errno != EOPNOTSUPP))
+        return fd;
+    std::string path = std::string(folder) + "/.pcm-spool-XXXXXX";
+    // No clean-up runs while the file has its name: an ending signal waits for it to go.
+    EndingHeld held;
+    fd = ::mkostemp(path.data(), O_CLOEXEC);
+    if (fd >= 0)
+        ::unlink(path.c_str());
+    return fd;
+}
+
+int duplicate(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 3); }
+
 void startWriteOut(int fd, std::int64_t offset, std::int64_t length)
 {
 #ifdef SYNC_FILE_RANGE_WRITE
@@ -210,6 +235,14 @@ std::optional<PathInfo> linkInfo(const char* path)
 {
     struct stat st {};
     if (::lstat(path, &st) != 0)
+        return std::nullopt;
+    return PathInfo{idOf(st), S_ISDIR(st.st_mode), S_ISREG(st.st_mode)};
+}
+
+std::optional<PathInfo> descriptorInfo(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
         return std::nullopt;
     return PathInfo{idOf(st), S_ISDIR(st.st_mode), S_ISREG(st.st_mode)};
 }

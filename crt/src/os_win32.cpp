@@ -213,6 +213,41 @@ std::int64_t seek(int fd, std::int64_t offset, int whence)
     return at.QuadPart;
 }
 
+int openSpool()
+{
+    if (injected(testing::FileCall::Open, -1, 0))
+        return -1;
+    wchar_t folder[MAX_PATH + 1];
+    DWORD size = GetTempPathW(MAX_PATH + 1, folder);
+    if (size == 0 || size > MAX_PATH)
+        return failWithLastError();
+    static LONG made = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::wstring path = std::wstring(folder, size) + L"pcm-spool-" +
+                            std::to_wstring(GetCurrentProcessId()) + L"-" +
+                            std::to_wstring(InterlockedIncrement(&made)) + L".tmp";
+        // Windows deletes it when its last handle closes, however the process ends.
+        HANDLE file =
+            CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                        FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS)
+                continue;
+            return failWithLastError();
+        }
+        int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY);
+        if (fd < 0) {
+            CloseHandle(file);
+            errno = EMFILE;
+        }
+        return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+int duplicate(int fd) { return _dup(fd); }
+
 void startWriteOut(int, std::int64_t, std::int64_t) {}
 
 int syncFile(int fd)
@@ -291,6 +326,25 @@ std::optional<PathInfo> pathInfo(const char* path) { return infoOf(path, 0); }
 std::optional<PathInfo> linkInfo(const char* path)
 {
     return infoOf(path, FILE_FLAG_OPEN_REPARSE_POINT);
+}
+
+std::optional<PathInfo> descriptorInfo(int fd)
+{
+    HANDLE handle = handleOf(fd);
+    if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
+        errno = EBADF;
+        return std::nullopt;
+    }
+    // A console, a pipe or the null device has no identity to compare.
+    if (GetFileType(handle) != FILE_TYPE_DISK)
+        return PathInfo{};
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle, &info)) {
+        failWithLastError();
+        return std::nullopt;
+    }
+    bool directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return PathInfo{idOf(info), directory, !directory};
 }
 
 int writeRefusal(const char* path)

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 static_assert(sizeof(sigset_t) <= 128, "EndingHeld keeps a sigset_t");
@@ -66,6 +68,30 @@ extern "C" void endAfterCleaning(int signal, siginfo_t* info, void*)
     errno = saved;
 }
 
+// Where the soft CPU-time limit is the hard one, the kernel sends SIGKILL when it is reached, not
+// SIGXCPU: a timer of the process's CPU time sends SIGXCPU before it. A soft limit a second
+// lower would not do for a limit of one second: a soft limit of 0 sends SIGXCPU at once. The
+// timer goes with an exec, and no child inherits it.
+void warnBeforeTheHardCpuLimit()
+{
+    rlimit cpu{};
+    if (!taken[SIGXCPU] || ::getrlimit(RLIMIT_CPU, &cpu) != 0 || cpu.rlim_max == RLIM_INFINITY ||
+        cpu.rlim_cur != cpu.rlim_max || cpu.rlim_max == 0)
+        return;
+    // The process's CPU time counts from before its exec: the timer is set on that clock.
+    long long at = static_cast<long long>(cpu.rlim_max) * 1000 - (cpu.rlim_max > 1 ? 1000 : 250);
+    sigevent event{};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = SIGXCPU;
+    timer_t timer;
+    if (::timer_create(CLOCK_PROCESS_CPUTIME_ID, &event, &timer) != 0)
+        return;
+    itimerspec when{};
+    when.it_value.tv_sec = static_cast<time_t>(at / 1000);
+    when.it_value.tv_nsec = static_cast<long>(at % 1000) * 1000000;
+    ::timer_settime(timer, TIMER_ABSTIME, &when, nullptr);
+}
+
 } // namespace
 
 unsigned openStandardDescriptors()
@@ -119,6 +145,25 @@ void handleEndingSignals(void (*cleanUp)() noexcept)
         ::sigaction(signal, &action, nullptr);
     }
     handling = true;
+    warnBeforeTheHardCpuLimit();
+}
+
+bool closedPipeEnds() noexcept
+{
+    return softened[SIGPIPE] && startActions[SIGPIPE].sa_handler == SIG_DFL;
+}
+
+void endByClosedPipe() noexcept
+{
+    if (!closedPipeEnds())
+        return;
+    cleanUpForEnding();
+    ::sigaction(SIGPIPE, &startActions[SIGPIPE], nullptr);
+    sigset_t pipe;
+    ::sigemptyset(&pipe);
+    ::sigaddset(&pipe, SIGPIPE);
+    ::pthread_sigmask(SIG_UNBLOCK, &pipe, nullptr);
+    ::raise(SIGPIPE);
 }
 
 void cleanUpForEnding() noexcept

@@ -53,6 +53,11 @@ void handleEndingSignals(void (*cleanUp)() noexcept)
     SetConsoleCtrlHandler(endAfterCleaning, TRUE);
 }
 
+// Windows has no signal for a closed pipe: a write to one fails, and that is all.
+bool closedPipeEnds() noexcept { return false; }
+
+void endByClosedPipe() noexcept {}
+
 void cleanUpForEnding() noexcept
 {
     EndingHeld held;

@@ -177,44 +177,62 @@ FILE* fdopen(int fd, const char* mode)
     return streamOver(fd, takeBuffer(), kBufferSize, writing);
 }
 
-FILE* freadall(int fd, std::uint64_t most)
+FILE* fspool(int fd, std::uint64_t most, SpoolFailure* failed)
 {
-    std::size_t limit = most < SIZE_MAX ? static_cast<std::size_t>(most) : SIZE_MAX;
-    std::size_t size = 0;
-    std::size_t capacity = 0;
-    unsigned char* data = nullptr;
-    for (;;) {
-        if (size == capacity) {
-            if (capacity == limit)
-                break;
-            std::size_t grown = capacity < kBufferSize ? kBufferSize : capacity;
-            grown = grown < limit - capacity ? capacity + grown : limit;
-            auto* larger = static_cast<unsigned char*>(std::realloc(data, grown));
-            if (larger == nullptr) {
-                std::free(data);
-                errno = ENOMEM;
-                return nullptr;
-            }
-            data = larger;
-            capacity = grown;
-        }
-        long got = os::readSome(fd, data + size, capacity - size);
-        if (got < 0) {
+    auto fails = [failed](SpoolFailure what, int code) -> FILE* {
+        if (failed != nullptr)
+            *failed = what;
+        errno = code;
+        return nullptr;
+    };
+    if (failed != nullptr)
+        *failed = SpoolFailure::None;
+    if (isRegularFile(fd) && lengthIsKnown(fd) && os::seek(fd, 0, SEEK_CUR) == 0) {
+        int own = os::duplicate(fd);
+        if (own < 0)
+            return fails(SpoolFailure::Read, errno);
+        FILE* stream = fdopen(own, "rb");
+        if (stream == nullptr) {
             int code = errno;
-            std::free(data);
-            errno = code;
-            return nullptr;
+            os::closeFile(own);
+            return fails(SpoolFailure::Read, code);
         }
-        if (got == 0)
-            break;
-        size += static_cast<std::size_t>(got);
+        return stream;
     }
-    // What the growth left over goes back.
-    if (auto* fitted = static_cast<unsigned char*>(std::realloc(data, size > 0 ? size : 1)))
-        data = fitted;
-    FILE* stream = streamOver(-1, data, size, false);
-    if (stream != nullptr)
-        stream->rend = data + size;
+    int spool = os::openSpool();
+    if (spool < 0)
+        return fails(SpoolFailure::Keep, errno);
+    FILE* stream = fdopen(spool, "rb");
+    if (stream == nullptr) {
+        int code = errno;
+        os::closeFile(spool);
+        return fails(SpoolFailure::Keep, code);
+    }
+    // The stream's buffer carries the bytes across before it reads them back.
+    for (std::uint64_t kept = 0; kept < most;) {
+        std::uint64_t left = most - kept;
+        std::size_t want =
+            left < stream->bufSize ? static_cast<std::size_t>(left) : stream->bufSize;
+        long got = os::readSome(fd, stream->buf, want);
+        SpoolFailure what = SpoolFailure::Read;
+        if (got > 0) {
+            what = SpoolFailure::Keep;
+            if (os::writeAll(spool, stream->buf, static_cast<std::size_t>(got))) {
+                kept += static_cast<std::uint64_t>(got);
+                continue;
+            }
+        } else if (got == 0) {
+            break;
+        }
+        int code = errno;
+        fclose(stream);
+        return fails(what, code);
+    }
+    if (os::seek(spool, 0, SEEK_SET) != 0) {
+        int code = errno;
+        fclose(stream);
+        return fails(SpoolFailure::Keep, code);
+    }
     return stream;
 }
 

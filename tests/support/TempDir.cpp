@@ -50,6 +50,23 @@ std::vector<std::string> TempDir::listAll() const
     return names;
 }
 
+ScopedTmpdir::ScopedTmpdir(const std::string& folder)
+{
+    if (const char* before = std::getenv("TMPDIR")) {
+        was_ = true;
+        before_ = before;
+    }
+    ::setenv("TMPDIR", folder.c_str(), 1);
+}
+
+ScopedTmpdir::~ScopedTmpdir()
+{
+    if (was_)
+        ::setenv("TMPDIR", before_.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+}
+
 void writeFile(const std::string& path, const Bytes& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

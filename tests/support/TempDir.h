@@ -24,6 +24,20 @@ private:
     std::string path_;
 };
 
+// TMPDIR set to a folder for as long as it lives, as it was afterwards: what the programs a test
+// starts keep in the temporary folder (standard input from a pipe) goes into the test's own.
+class ScopedTmpdir {
+public:
+    explicit ScopedTmpdir(const std::string& folder);
+    ~ScopedTmpdir();
+    ScopedTmpdir(const ScopedTmpdir&) = delete;
+    ScopedTmpdir& operator=(const ScopedTmpdir&) = delete;
+
+private:
+    bool was_ = false;
+    std::string before_;
+};
+
 void writeFile(const std::string& path, const Bytes& bytes);
 Bytes readFile(const std::string& path);
 bool exists(const std::string& path);

@@ -44,6 +44,9 @@ std::optional<OpenFileInfo> openFileInfo(const FILE* stream);
 std::optional<PathInfo> pathInfo(const char* path);
 // What the name itself is, a symbolic link not followed: what a rename onto it would replace.
 std::optional<PathInfo> linkInfo(const char* path);
+// What a descriptor is open on, such as standard output; a pipe or a device is neither a folder
+// nor a regular file. Nullopt with errno when the descriptor is not open.
+std::optional<PathInfo> descriptorInfo(int fd);
 // Why this process may not open an existing file of that name for writing: 0 when it may,
 // EROFS on a read-only file system, EACCES when the file is read-only (no write permission or
 // attribute; a file with no write bit counts as read-only even for root).

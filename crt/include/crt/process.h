@@ -14,8 +14,19 @@ unsigned openStandardDescriptors();
 // runs cleanUp, on the main thread unless a thread ends itself, and then ends it as it would
 // have; one that was ignored when the process started stays ignored, and one that already had
 // a handler keeps it. A closed pipe and a file-size limit become failed writes instead of ending
-// it. cleanUp must be safe in a signal handler. A second call only changes cleanUp.
+// it. A CPU-time limit whose soft limit is its hard one (as "ulimit -t" sets them) would end it
+// by SIGKILL, which no clean-up outlives: a timer of the process's CPU time then sends SIGXCPU
+// first, a second before the limit (a quarter of a second before a limit of one second).
+// cleanUp must be safe in a signal handler. A second call only changes cleanUp.
 void handleEndingSignals(void (*cleanUp)() noexcept);
+
+// Whether a write to a closed pipe would have ended the process, had handleEndingSignals not
+// made it a failed write: SIGPIPE had its default action when the process started. Never on
+// Windows.
+bool closedPipeEnds() noexcept;
+// Where closedPipeEnds(), ends the process as the closed pipe would have, after the clean-up:
+// by SIGPIPE, which a shell reports as 141. Returns otherwise.
+void endByClosedPipe() noexcept;
 
 // Runs the clean-up as an ending signal would, without ending the process: for a session that
 // ends (WM_ENDSESSION). Nothing when none was set. From here on ending() is true.

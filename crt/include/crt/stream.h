@@ -52,10 +52,16 @@ FILE* fopen(const char* path, const char* mode);
 // A stream over a descriptor that is open already, such as standard output: "rb" or "wb", with
 // no check of what it is. fclose closes the descriptor.
 FILE* fdopen(int fd, const char* mode);
-// The bytes of a descriptor up to its end, or up to most bytes, read into memory: a stream that
-// gives them and then the end, and seeks within them. Null with errno on a failed read or when
-// the memory is not there.
-FILE* freadall(int fd, std::uint64_t most);
+// What a failed fspool could not do: read the descriptor, or keep what it read.
+enum class SpoolFailure { None, Read, Keep };
+// The bytes of a descriptor from where it stands to its end, for a reader that takes them more
+// than once: a read stream at their start that seeks, whatever the descriptor is. A regular file
+// read from its start is read as it is, through a descriptor of the stream's own; anything else
+// (a pipe, a device, a file read from its middle) is copied first, up to most bytes, into a file
+// without a name in the temporary folder (TMPDIR, else /tmp; on Windows the one GetTempPath
+// names), which goes with the stream. Memory stays one buffer whatever the size. Null with errno
+// on failure, and *failed says what failed.
+FILE* fspool(int fd, std::uint64_t most, SpoolFailure* failed = nullptr);
 // A stream that writes to nothing: it keeps no byte and counts them (ftell).
 FILE* fdiscard();
 // Flushes and closes; 0, or EOF with errno set when anything written through the stream failed.
