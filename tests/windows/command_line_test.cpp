@@ -1,6 +1,7 @@
 // pcm-extract.exe as a Windows user runs it from a console: non-ASCII names and wildcards on
 // its command line, names as Windows reads them, devices, paths near the old 260-character
-// limit, and the filter on standard input and output. What it says goes to standard error.
+// limit, the filter on standard input and output (a pipe kept in the temporary folder, never
+// into its own input), a file named twice. What it says goes to standard error.
 #include "WindowsApp.h"
 
 #include "Programs.h"
@@ -14,6 +15,12 @@ ToolRun runTool(const std::wstring& arguments, const std::wstring& folder,
                 const std::wstring& input = L"")
 {
     return runProgram(L"pcm-extract.exe", arguments, folder, input);
+}
+
+ToolRun runTool(const std::wstring& arguments, const std::wstring& folder,
+                const Redirections& redirections)
+{
+    return runProgram(L"pcm-extract.exe", arguments, folder, redirections);
 }
 
 bool has(const std::string& text, std::string_view part)
@@ -135,6 +142,81 @@ TEST(CommandLine, AFilterOnStandardInputAndOutput)
     EXPECT_TRUE(has(refused.err, "pcm-extract: standard input is a WAV file already\n"))
         << refused.err;
     EXPECT_EQ(folder.list(), (std::vector<std::wstring>{L"s.snd", L"w.wav"}));
+}
+
+// Standard input from a pipe is kept in an unnamed file of the temporary folder while it
+// converts, which goes with the program; a closed one says so.
+TEST(CommandLine, KeepsAPipedStreamInTheTemporaryFolder)
+{
+    TempDir folder;
+    ASSERT_TRUE(CreateDirectoryW((folder / L"tmp").c_str(), nullptr));
+    Bytes raw(100000, 0x3C);
+    Bytes wave = waveFile(unsignedSamples(raw));
+    Redirections piped;
+    piped.piped = literalStream(raw);
+    piped.temporaries = folder / L"tmp\\";
+    ToolRun run = runTool(L"-q -", folder / L"", piped);
+    EXPECT_EQ(run.status, 0u) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(run.out == std::string(wave.begin(), wave.end())) << run.out.size() << " bytes";
+    EXPECT_EQ(folder.list(), (std::vector<std::wstring>{L"tmp"}));
+
+    piped.temporaries = folder / L"none\\";
+    ToolRun nowhere = runTool(L"-q -", folder / L"", piped);
+    EXPECT_EQ(nowhere.status, 1u);
+    EXPECT_EQ(nowhere.out, "");
+    EXPECT_TRUE(has(nowhere.err, "pcm-extract: Cannot read standard input: cannot keep a copy in "
+                                 "the temporary folder: No such file or directory\n"))
+        << nowhere.err;
+
+    Redirections none;
+    none.noInput = true;
+    ToolRun closed = runTool(L"-q -", folder / L"", none);
+    EXPECT_EQ(closed.status, 1u);
+    EXPECT_EQ(closed.out, "");
+    EXPECT_EQ(closed.err, "pcm-extract: Cannot read standard input: Bad file descriptor\n");
+}
+
+// Standard output on the input's own file gets nothing, and the file stays as it was.
+TEST(CommandLine, NeverWritesIntoItsOwnInput)
+{
+    TempDir folder;
+    Bytes stream = literalStream(Bytes(3000, 0x21));
+    writeFile(folder / L"x.snd", stream);
+    struct Case {
+        const wchar_t* arguments;
+        bool fromInput;
+        std::string said;
+    } cases[] = {
+        {L"-q -c x.snd", false, "x.snd"},
+        {L"-q -", true, "standard input"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(utf8(c.arguments));
+        Redirections onItself;
+        onItself.output = folder / L"x.snd";
+        if (c.fromInput)
+            onItself.input = folder / L"x.snd";
+        ToolRun run = runTool(c.arguments, folder / L"", onItself);
+        EXPECT_EQ(run.status, 1u);
+        EXPECT_EQ(run.err,
+                  "pcm-extract: Cannot convert " + c.said + ": standard output is the same file\n");
+        EXPECT_EQ(readFile(folder / L"x.snd"), stream);
+    }
+    EXPECT_EQ(folder.list(), (std::vector<std::wstring>{L"x.snd"}));
+}
+
+// One file named twice is converted once, the other name skipped.
+TEST(CommandLine, TakesAFileNamedTwiceOnce)
+{
+    TempDir folder;
+    writeFile(folder / L"a.snd", literalStream(kRaw));
+    ToolRun run = runTool(L"a.snd .\\a.snd", folder / L"");
+    EXPECT_EQ(run.status, 0u) << run.err;
+    EXPECT_TRUE(run.err.ends_with("Skipped .\\a.snd: named twice\n"
+                                  "2 files: 1 converted, 1 skipped, 0 failed\n"))
+        << run.err;
+    EXPECT_EQ(readFile(folder / L"a.WAV"), waveFile(unsignedSamples(kRaw)));
 }
 
 // A target path near 260 characters in a folder of 239: the temporary file's path beside it

@@ -16,6 +16,12 @@ ToolRun pack(const std::wstring& arguments, const std::wstring& folder,
     return runProgram(L"pcm-pack.exe", arguments, folder, input);
 }
 
+ToolRun pack(const std::wstring& arguments, const std::wstring& folder,
+             const Redirections& redirections)
+{
+    return runProgram(L"pcm-pack.exe", arguments, folder, redirections);
+}
+
 ToolRun extract(const std::wstring& arguments, const std::wstring& folder)
 {
     return runProgram(L"pcm-extract.exe", arguments, folder);
@@ -119,6 +125,31 @@ TEST(PackTest, PacksTheStreamsOwnSamplesLosslessly)
     EXPECT_EQ(piped.status, 0u) << piped.err;
     Bytes stream = readFile(folder / L"voice01.dat");
     EXPECT_EQ(piped.out, std::string(stream.begin(), stream.end()));
+}
+
+// Standard input from a pipe is kept in the temporary folder while it packs (some formats need
+// to seek), which is left empty; standard output on the input's own file gets nothing.
+TEST(PackTest, PacksAPipeAndNeverIntoItsOwnInput)
+{
+    TempDir folder;
+    ASSERT_TRUE(CreateDirectoryW((folder / L"tmp").c_str(), nullptr));
+    const Bytes tone = stereoTone(44100, 440, 0.2);
+    writeFile(folder / L"tone.wav", tone);
+    ToolRun packed = pack(L"-q -c tone.wav", folder / L"");
+    EXPECT_EQ(packed.status, 0u) << packed.err;
+    Redirections piped;
+    piped.piped = tone;
+    piped.temporaries = folder / L"tmp\\";
+    ToolRun fromPipe = pack(L"-q -", folder / L"", piped);
+    EXPECT_EQ(fromPipe.status, 0u) << fromPipe.err;
+    EXPECT_EQ(fromPipe.out, packed.out);
+    Redirections onItself;
+    onItself.output = folder / L"tone.wav";
+    ToolRun refused = pack(L"-q -c tone.wav", folder / L"", onItself);
+    EXPECT_EQ(refused.status, 1u);
+    EXPECT_EQ(refused.err, "pcm-pack: Cannot pack tone.wav: standard output is the same file\n");
+    EXPECT_EQ(readFile(folder / L"tone.wav"), tone);
+    EXPECT_EQ(folder.list(), (std::vector<std::wstring>{L"tmp", L"tone.wav"}));
 }
 
 TEST(PackTest, TakesJapaneseNamesAndWildcards)
