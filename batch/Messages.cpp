@@ -85,6 +85,10 @@ AnsiString wordingOf(Reason reason, const FileNames& said, int code, const AnsiS
         return cannot("write", y, "the file is read-only");
     case Reason::OutputExists:
         return cannot("write", y, "the file exists already");
+    case Reason::StreamNotKept:
+        return cannot("write", y,
+                      "cannot keep it in the temporary folder until it is proven: " +
+                          AnsiString(crt::errorText(code)));
     case Reason::WaveFile:
         return x + " is a WAV file already";
     case Reason::Kept:

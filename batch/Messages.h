@@ -61,6 +61,7 @@ enum class Reason : unsigned char {
     FolderAtOutput, // a folder has that name
     ReadOnly,       // the file is read-only
     OutputExists,   // the file exists already
+    StreamNotKept,  // cannot keep it in the temporary folder until it is proven: ...
     // Of their own shape.
     WaveFile, // X is a WAV file already
     Kept,     // Skipped X: Y exists already

@@ -9,8 +9,10 @@
 #include <crt/stream.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -106,24 +108,35 @@ void Packer::Run(batch::FileTask& task)
     crt::FILE* output = task.Output();
     if (output == nullptr)
         return;
-    // A stream that is seen as it is written gets nothing before the whole of it is proven.
-    std::vector<std::uint8_t> proven;
-    StreamPacker::Sink sink;
-    if (task.ToStream())
-        sink = [&proven](std::span<const std::uint8_t> bytes) {
-            proven.insert(proven.end(), bytes.begin(), bytes.end());
-        };
-    else
-        sink = [output](std::span<const std::uint8_t> bytes) {
-            crt::fwrite(bytes.data(), 1, bytes.size(), output);
-        };
+    // A stream that is seen as it is written gets nothing before the whole of it is proven: it
+    // waits in the temporary folder meanwhile.
+    batch::InputStream proven;
+    if (task.ToStream()) {
+        proven.reset(crt::ftmpfile());
+        if (!proven)
+            return task.Fail(errno == ENOMEM ? Message(Reason::OutOfMemory, said, 0, Work::Pack)
+                                             : Message(Reason::StreamNotKept, said, errno));
+    }
+    crt::FILE* into = proven ? proven.get() : output;
+    StreamPacker::Sink sink = [into](std::span<const std::uint8_t> bytes) {
+        crt::fwrite(bytes.data(), 1, bytes.size(), into);
+    };
     Message failure = packSound(*sound, checked.input.get(), options_.dither, sink, task);
     sound.reset();
     checked.input.reset();
     if (!failure.IsEmpty())
         return task.Fail(failure);
-    if (!proven.empty())
-        crt::fwrite(proven.data(), 1, proven.size(), output);
+    if (proven) {
+        if (crt::freread(proven.get()) != 0)
+            return task.Fail({Reason::StreamNotKept, said, errno});
+        for (std::span<const unsigned char> part;
+             !crt::ferror(output) && !(part = crt::frefill(proven.get())).empty();) {
+            crt::fwrite(part.data(), 1, part.size(), output);
+            crt::fskip(proven.get(), part.size());
+        }
+        if (crt::ferror(proven.get()))
+            return task.Fail({Reason::StreamNotKept, said, crt::errorCode(proven.get())});
+    }
     task.Finish();
 }
 

@@ -289,6 +289,49 @@ TEST(Streams, ASpoolThatFailsSaysWhatFailed)
     EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
 }
 
+// Bytes that must wait go into a file without a name in the temporary folder and are read back
+// from its start; a write that failed shows when they are to be read.
+TEST(Streams, ATemporaryFileIsWrittenThenReadBack)
+{
+    using crt::testing::FileCall;
+    TempDir dir;
+    std::filesystem::create_directory(dir / "tmp");
+    ScopedTmpdir tmp(dir / "tmp");
+    std::vector<unsigned char> bytes(200000);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<unsigned char>(i * 7);
+    crt::FILE* stream = crt::ftmpfile();
+    ASSERT_NE(stream, nullptr);
+    crt::fwrite(bytes.data(), 1, 10, stream);
+    crt::fwrite(bytes.data() + 10, 1, bytes.size() - 10, stream);
+    ASSERT_EQ(crt::freread(stream), 0);
+    std::vector<unsigned char> got;
+    for (std::span<const unsigned char> part; !(part = crt::frefill(stream)).empty();) {
+        got.insert(got.end(), part.begin(), part.end());
+        crt::fskip(stream, part.size());
+    }
+    EXPECT_TRUE(got == bytes);
+    EXPECT_TRUE(crt::feof(stream));
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
+    EXPECT_EQ(crt::fclose(stream), 0);
+
+    stream = crt::ftmpfile();
+    ASSERT_NE(stream, nullptr);
+    {
+        crt::testing::ScopedFaultHook hook(
+            [](FileCall call, int, std::size_t) { return call == FileCall::Write ? ENOSPC : 0; });
+        crt::fwrite(bytes.data(), 1, bytes.size(), stream);
+    }
+    errno = 0;
+    EXPECT_EQ(crt::freread(stream), EOF);
+    EXPECT_EQ(errno, ENOSPC);
+    crt::fclose(stream);
+
+    ScopedTmpdir none(dir / "none");
+    EXPECT_EQ(crt::ftmpfile(), nullptr);
+    EXPECT_EQ(errno, ENOENT);
+}
+
 TEST(Streams, ADiscardingStreamCountsWhatItIsGiven)
 {
     crt::FILE* stream = crt::fdiscard();

@@ -72,6 +72,9 @@ TEST(Messages, EachReasonNamesItsFile)
         {{Reason::NameNotInCodePage, said},
          "Cannot open in.snd: its name has characters that this system's code page lacks"},
         {{Reason::OutputExists, said}, "Cannot write out.WAV: the file exists already"},
+        {{Reason::StreamNotKept, said, ENOSPC},
+         "Cannot write out.WAV: cannot keep it in the temporary folder until it is proven: No "
+         "space left on device"},
         {{}, ""},
     };
     for (const Case& c : cases) {

@@ -450,9 +450,11 @@ TEST(PcmPack, WritesOneStreamToStandardOutput)
     ASSERT_EQ(RunPcmPack(Quoted(dir / "a.wav")).status, 0);
     Bytes stream = readFile(dir / "a.snd");
 
+    // The stream waits for its proof in the temporary folder, unnamed.
     ToolRun toOutput = RunPcmPack("-c " + Quoted(dir / "a.wav"));
     EXPECT_EQ(toOutput.status, 0);
     EXPECT_EQ(toOutput.out, text(stream));
+    EXPECT_TRUE(fs::is_empty(dir / "tmp"));
     EXPECT_TRUE(toOutput.err.starts_with("FileName : a.wav\nOutFile  : standard output\n"))
         << toOutput.err;
     for (const char* input : {"a.wav", "a.flac"}) {
@@ -466,6 +468,15 @@ TEST(PcmPack, WritesOneStreamToStandardOutput)
         // Kept in the temporary folder while it packs, unnamed.
         EXPECT_TRUE(fs::is_empty(dir / "tmp"));
     }
+    ToolRun nowhereToWait =
+        RunCommand("TMPDIR=" + Quoted(dir / "none") + " \"$PCM_PACK\" -c " + Quoted(dir / "a.wav"));
+    EXPECT_EQ(nowhereToWait.status, 1);
+    EXPECT_EQ(nowhereToWait.out, "");
+    EXPECT_NE(nowhereToWait.err.find("pcm-pack: Cannot write standard output: cannot keep it in "
+                                     "the temporary folder until it is proven: No such file or "
+                                     "directory\n"),
+              std::string::npos)
+        << nowhereToWait.err;
     ToolRun noTemporaryFolder = RunCommand(
         "cat " + Quoted(dir / "a.flac") + " | TMPDIR=" + Quoted(dir / "none") + " \"$PCM_PACK\" -");
     EXPECT_EQ(noTemporaryFolder.status, 1);
@@ -542,6 +553,8 @@ TEST(PcmPack, NeverWritesIntoItsOwnInput)
 TEST(PcmPack, AClosedPipeForTheStreamEndsItAsAFilter)
 {
     TempDir dir;
+    fs::create_directory(dir / "tmp");
+    ScopedTmpdir tmp(dir / "tmp");
     // Noise packs to more than a pipe holds, so that the pipe closes while it goes out.
     Bytes samples;
     std::uint32_t state = 1;
@@ -556,6 +569,7 @@ TEST(PcmPack, AClosedPipeForTheStreamEndsItAsAFilter)
     EXPECT_TRUE(run.out.starts_with("141\nFileName : noise.wav\nOutFile  : standard output\n"))
         << run.out;
     EXPECT_EQ(run.out.find("pcm-pack:"), std::string::npos) << run.out;
+    EXPECT_TRUE(fs::is_empty(dir / "tmp"));
 }
 
 // A signal in the middle of a file takes the temporary file with it; the earlier output stays.

@@ -162,6 +162,8 @@ struct Events : batch::BatchEvents {
 TEST(StreamPacker, AStreamThatFailsItsProofIsNeverWritten)
 {
     TempDir dir;
+    TempDir spool; // where the stream to a stream waits for its proof
+    ScopedTmpdir tmp(spool.path());
     writeSound(dir / "a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2,
                sine(44100, 2, 440, 0.5, 3));
     writeFile(dir / "b.snd", {1, 2, 3});
@@ -209,6 +211,7 @@ TEST(StreamPacker, AStreamThatFailsItsProofIsNeverWritten)
         EXPECT_EQ(toStream.outcome, batch::Outcome::Failed);
         EXPECT_TRUE(readFile(streamed).empty());
         fs::remove(streamed);
+        EXPECT_TRUE(fs::is_empty(spool.path()));
     }
 }
 

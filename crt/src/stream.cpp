@@ -236,6 +236,34 @@ FILE* fspool(int fd, std::uint64_t most, SpoolFailure* failed)
     return stream;
 }
 
+FILE* ftmpfile()
+{
+    int fd = os::openSpool();
+    if (fd < 0)
+        return nullptr;
+    FILE* stream = fdopen(fd, "wb");
+    if (stream == nullptr) {
+        int code = errno;
+        os::closeFile(fd);
+        errno = code;
+    }
+    return stream;
+}
+
+int freread(FILE* stream)
+{
+    if (fflush(stream) != 0 || fseek(stream, 0, SEEK_SET) != 0) {
+        errno = stream->errorCode;
+        return EOF;
+    }
+    delete stream->writer;
+    stream->writer = nullptr;
+    stream->overlapFrom = stream->behindFrom = -1;
+    stream->writing = false;
+    stream->rpos = stream->rend = stream->wpos = stream->wend = stream->buf;
+    return 0;
+}
+
 FILE* fdiscard() { return streamOver(-1, takeBuffer(), kBufferSize, true); }
 
 int fflush(FILE* stream)

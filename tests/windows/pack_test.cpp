@@ -121,21 +121,28 @@ TEST(PackTest, PacksTheStreamsOwnSamplesLosslessly)
     ToolRun forced = pack(L"-q -f -S .dat voice01.WAV", folder / L"");
     EXPECT_EQ(forced.status, 0u) << forced.err;
     EXPECT_EQ(forced.err, "");
-    ToolRun piped = pack(L"-q -", folder / L"", folder / L"voice01.WAV");
+    ASSERT_TRUE(CreateDirectoryW((folder / L"tmp").c_str(), nullptr));
+    Redirections fromFile;
+    fromFile.input = folder / L"voice01.WAV";
+    fromFile.temporaries = folder / L"tmp\\";
+    ToolRun piped = pack(L"-q -", folder / L"", fromFile);
     EXPECT_EQ(piped.status, 0u) << piped.err;
     Bytes stream = readFile(folder / L"voice01.dat");
     EXPECT_EQ(piped.out, std::string(stream.begin(), stream.end()));
 }
 
 // Standard input from a pipe is kept in the temporary folder while it packs (some formats need
-// to seek), which is left empty; standard output on the input's own file gets nothing.
+// to seek), and the stream while it is proven; the folder is left empty. Standard output on the
+// input's own file gets nothing.
 TEST(PackTest, PacksAPipeAndNeverIntoItsOwnInput)
 {
     TempDir folder;
     ASSERT_TRUE(CreateDirectoryW((folder / L"tmp").c_str(), nullptr));
     const Bytes tone = stereoTone(44100, 440, 0.2);
     writeFile(folder / L"tone.wav", tone);
-    ToolRun packed = pack(L"-q -c tone.wav", folder / L"");
+    Redirections inFolder;
+    inFolder.temporaries = folder / L"tmp\\";
+    ToolRun packed = pack(L"-q -c tone.wav", folder / L"", inFolder);
     EXPECT_EQ(packed.status, 0u) << packed.err;
     Redirections piped;
     piped.piped = tone;
@@ -145,6 +152,7 @@ TEST(PackTest, PacksAPipeAndNeverIntoItsOwnInput)
     EXPECT_EQ(fromPipe.out, packed.out);
     Redirections onItself;
     onItself.output = folder / L"tone.wav";
+    onItself.temporaries = folder / L"tmp\\";
     ToolRun refused = pack(L"-q -c tone.wav", folder / L"", onItself);
     EXPECT_EQ(refused.status, 1u);
     EXPECT_EQ(refused.err, "pcm-pack: Cannot pack tone.wav: standard output is the same file\n");

@@ -62,6 +62,13 @@ enum class SpoolFailure { None, Read, Keep };
 // names), which goes with the stream. Memory stays one buffer whatever the size. Null with errno
 // on failure, and *failed says what failed.
 FILE* fspool(int fd, std::uint64_t most, SpoolFailure* failed = nullptr);
+// A stream that writes into a file without a name in the temporary folder, as fspool keeps its
+// copies, which goes with the stream: for bytes that must wait before they go on. Null with
+// errno on failure.
+FILE* ftmpfile();
+// Turns a stream that wrote a file, such as ftmpfile's, into one that reads the file from its
+// start; 0, or EOF with errno set when a write failed.
+int freread(FILE* stream);
 // A stream that writes to nothing: it keeps no byte and counts them (ftell).
 FILE* fdiscard();
 // Flushes and closes; 0, or EOF with errno set when anything written through the stream failed.
