@@ -8,6 +8,7 @@
 #include "batch/OutputName.h"
 #include "batch/Signals.h"
 #include "extract/Extraction.h"
+#include "extract/InputChecks.h"
 
 #include <crt/fault_seam.h>
 #include <crt/process.h>
@@ -416,11 +417,10 @@ TEST(Lengths, AreTakenWithSixtyFourBits)
 
         AnsiString input(utf8(path));
         AnsiString output = batch::OutputName(input);
-        batch::CheckedFile checked =
-            extract::CheckFile(input, output, batch::NamesOf(input, output));
+        batch::CheckedFile checked = extract::CheckInput(input, batch::NamesOf(input, output));
         EXPECT_EQ(checked.failure, c.failure);
         if (checked.failure.IsEmpty()) {
-            EXPECT_EQ(checked.length, static_cast<std::uint32_t>(c.size));
+            EXPECT_EQ(checked.length, c.size);
         }
         checked.input.reset();
         DeleteFileW(path.c_str());
