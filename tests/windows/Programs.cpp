@@ -92,7 +92,7 @@ ToolRun runProgram(const std::wstring& program, const std::wstring& arguments,
         CreatePipe(&in, &feed, &inherit, 0);
         SetHandleInformation(feed, HANDLE_FLAG_INHERIT, 0);
     } else if (redirections.noInput) {
-        in = nullptr;
+        in = INVALID_HANDLE_VALUE; // wine gives a null one its console instead
     }
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
